@@ -188,9 +188,13 @@ QAction *frmBoard::menuItem(MenuItem item, int index) const
 
 void frmBoard::setTopmost(bool topmost)
 {
+    // Before the first show the flag is only recorded: setting it on an unmapped native
+    // window would make Qt build that window a second time when it is shown.
+    if (!windowHandle()) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        return;
+    }
     // On the native window, so the board is neither hidden, moved nor resized.
-    if (!windowHandle())
-        create();
     windowHandle()->setFlag(Qt::WindowStaysOnTopHint, topmost);
 }
 

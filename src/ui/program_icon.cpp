@@ -115,7 +115,9 @@ public:
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
-        for (int pixels : {16, 22, 24, 32, 48, 64, 128, 256})
+        // What window managers and task bars show; the desktop's launchers take the
+        // installed icon files. Each size is drawn whenever a window's icon is set.
+        for (int pixels : {16, 22, 24, 32, 48, 64})
             sizes << QSize(pixels, pixels);
         return sizes;
     }

@@ -11,5 +11,5 @@
 QImage RenderProgramIcon(int pixels);
 // The same artwork as SVG text, on a 32 x 32 canvas.
 QByteArray ProgramIconSvg();
-// Window icon with sizes 16 to 256.
+// Window icon with sizes 16 to 64.
 QIcon ProgramIcon();

@@ -202,7 +202,7 @@ void TestStonePictures::iconHasTransparentCornersAndAllSizes()
         QCOMPARE(qAlpha(icon.pixel(pixels / 2, pixels / 2)), 255);
     }
     const QList<QSize> sizes = ProgramIcon().availableSizes();
-    for (int pixels : {16, 32, 48, 64, 128, 256})
+    for (int pixels : {16, 32, 48, 64})
         QVERIFY2(sizes.contains(QSize(pixels, pixels)), qPrintable(QString::number(pixels)));
 }
 
