@@ -14,12 +14,15 @@
 #include "program_icon.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 bool gblnViewTop = false;
 
@@ -53,6 +56,20 @@ QAction *AddCheckItem(QMenu *menu, const QString &name, const QString &caption)
     return action;
 }
 
+// One Japanese font for the menu bar, the status bar and its text, so start-up loads a single
+// font file. Every text of this window (menu titles, turn texts) is in that font itself: with
+// merging off, laying them out does not first rank every installed font for each script.
+QFont BoardFont()
+{
+    QFont font = PGothicFont(9);
+    const QStringList installed = QFontDatabase::families();
+    const QStringList wanted = font.families();
+    if (std::any_of(wanted.begin(), wanted.end(),
+            [&installed](const QString &family) { return installed.contains(family); }))
+        font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
 } // namespace
 
 frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mController(*this)
@@ -63,6 +80,7 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(BoardFont());
 
     mCells = new BoardCells(this);
     setCentralWidget(mCells);
@@ -76,7 +94,6 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     bar->setContentsMargins(0, 0, 0, 0);
     mStatus = new QLabel(bar);
     mStatus->setObjectName(QStringLiteral("stbInformation"));
-    mStatus->setFont(PGothicFont(9));
     mStatus->setIndent(2);
     bar->addWidget(mStatus, 1);
     setStatusBar(bar);
@@ -110,8 +127,6 @@ void frmBoard::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setStyle(MenuBarStyle());
-    // The status bar's font: one Japanese font for the whole window, loaded once.
-    bar->setFont(PGothicFont(9));
 
     QMenu *file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("Menu_File"));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRawFont>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWindow>
@@ -67,6 +68,7 @@ private slots:
     void menuTreeAfterLoad();
     void menuOrderAndSeparators();
     void allMenusFitTheBar();
+    void boardFontHasEveryGlyphItShows();
     void boardAfterLoad();
     void cellsIgnoreClicksAfterLoad();
     void disabledCellsLookLikeEnabledOnes();
@@ -252,6 +254,26 @@ void TestBoardWindow::allMenusFitTheBar()
     }
     auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
     QVERIFY(!overflow || !overflow->isVisible());
+}
+
+// The window's font borrows no glyphs from other fonts (that search costs start-up time), so
+// it must hold every character of the menu titles and the turn texts itself.
+void TestBoardWindow::boardFontHasEveryGlyphItShows()
+{
+    QStringList texts {kRedTurn, kWhiteTurn};
+    for (const QAction *menu : mBoard->menuBar()->actions())
+        texts << menu->text().remove(QLatin1Char('&'));
+    QCOMPARE(texts.size(), 5);
+    for (const QWidget *widget : {static_cast<QWidget *>(mBoard->menuBar()),
+             static_cast<QWidget *>(mBoard->statusLabel())}) {
+        const QRawFont raw = QRawFont::fromFont(widget->font());
+        QVERIFY(raw.isValid());
+        for (const QString &text : texts)
+            for (const QChar c : text)
+                QVERIFY2(raw.supportsCharacter(c),
+                    qPrintable(QStringLiteral("%1 lacks %2 of %3")
+                                   .arg(raw.familyName(), QString(c), text)));
+    }
 }
 
 void TestBoardWindow::boardAfterLoad()
