@@ -2,7 +2,12 @@
 #include "single_instance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,18 +21,39 @@ QString LockPath(const QString &folder)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &folder) : mPath(LockPath(folder)), mLock(mPath)
+SingleInstance::SingleInstance(const QString &folder) : mPath(LockPath(folder))
 {
-    // Age alone never makes the lock of a running copy stale; only a dead owner does.
-    mLock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance()
+{
+    release();
 }
 
 bool SingleInstance::acquire()
 {
-    return mLock.tryLock(0);
+    if (mFd >= 0)
+        return true;
+    // O_NOFOLLOW: a link planted in the folder cannot point the lock at another file.
+    const int fd = ::open(
+        QFile::encodeName(mPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return true; // nothing to check against: the game still starts
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    mFd = fd;
+    return true;
 }
 
 void SingleInstance::release()
 {
-    mLock.unlock();
+    // The file stays: unlinking it could leave two copies holding locks on two different
+    // files of the same name.
+    if (mFd < 0)
+        return;
+    ::flock(mFd, LOCK_UN);
+    ::close(mFd);
+    mFd = -1;
 }

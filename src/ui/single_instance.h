@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Refuses a second running copy: a lock file in the user's runtime folder.
+// Refuses a second running copy: an exclusive lock on a file in the user's runtime folder.
+// The system drops the lock when its process ends in any way, so a copy that crashed or was
+// killed never blocks the next start, and a running copy is never taken for a dead one.
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 class SingleInstance final
@@ -10,16 +11,17 @@ class SingleInstance final
 public:
     // `folder` empty: the user's runtime folder ($XDG_RUNTIME_DIR).
     explicit SingleInstance(const QString &folder = QString());
+    ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // True when no other running copy holds the lock; a lock left by a copy that died is
-    // taken over.
+    // False when another running copy holds the lock. A folder where no lock file can be
+    // made refuses nothing.
     bool acquire();
     void release();
     QString lockPath() const { return mPath; }
 
 private:
     QString mPath;
-    QLockFile mLock;
+    int mFd = -1;
 };
