@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Main: one copy at a time, then the board window until it closes.
 #include "frm_board.h"
+#include "menu_bar_style.h"
 #include "message_box.h"
 #include "program_exit.h"
 #include "program_icon.h"
@@ -13,7 +14,12 @@
 
 int main(int argc, char *argv[])
 {
+    // The menu bar stays in the window, whose layout counts on it; this also spares the
+    // start-up a session-bus query for a global menu service.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    // Before the board's menu bar is made: see MenuBarStyle.
+    QApplication::setStyle(MenuBarStyle());
     QApplication::setApplicationName(QStringLiteral("Tekkoro"));
     // The desktop entry's id: Wayland sessions match the window to the entry's icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TEKKORO_APP_ID));

@@ -4,5 +4,6 @@
 class QStyle;
 
 // Tighter menu bar metrics, so the three menus fit the narrow board window without an
-// overflow button. Owned by the application.
+// overflow button. Owned by the application; the program makes it the application's style
+// before the board is built (see standardIcon).
 QStyle *MenuBarStyle();
