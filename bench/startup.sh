@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Start-up, memory and CPU of tekkoro against a bare Qt window, in a private Xvfb.
 #   bench/startup.sh [build dir, default build/default] [runs, default 5]
-# Start-up is exec to the window being viewable (polled); CPU times come from schedstat
+# Start-up is exec to the first painted window, read from Xvfb's frame buffer by first_paint
+# (the board's blue cells, the bare window's black); CPU times come from schedstat
 # (nanoseconds, all threads).
 set -u
 build=${1:-build/default}
 runs=${2:-5}
 tekkoro=$build/src/ui/tekkoro
 bare=$build/bench/bare_window
-[ -x "$tekkoro" ] && [ -x "$bare" ] || { echo "build $tekkoro and $bare first" >&2; exit 2; }
+first_paint=$build/bench/first_paint
+[ -x "$tekkoro" ] && [ -x "$bare" ] && [ -x "$first_paint" ] \
+    || { echo "build $tekkoro, $bare and $first_paint first" >&2; exit 2; }
 work=$(mktemp -d)
 chmod 700 "$work"
 xvfb_pid=
@@ -20,7 +23,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# A white root, so that the windows' first paint shows in the frame buffer file.
+mkdir "$work/fb"
+Xvfb -displayfd 3 -screen 0 400x400x24 -wr -fbdir "$work/fb" -nolisten tcp \
+    3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work
@@ -33,18 +39,15 @@ cpu_ns() { # all threads of a process
 }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-measure() { # program name -> "startup_ms rss_kib idle_ms move_pct"
-    local t0 t1 win rss c0 c1 move=-
-    t0=$(date +%s%N)
-    "$1" >/dev/null 2>&1 &
-    app=$!
+measure() { # program name colour -> "startup_ms rss_kib idle_ms move_pct"
+    local startup win rss c0 c1 move=-
+    read -r app startup < <("$first_paint" "$work/fb/Xvfb_screen0" "$3" "$1")
     # xdotool can hang when a window goes away while it looks: keep each try short.
     until win=$(timeout 1 xdotool search --all --onlyvisible --pid "$app" --name "$2" 2>/dev/null | head -1) \
         && [ -n "$win" ]; do
-        sleep 0.002
+        sleep 0.01
     done
-    t1=$(date +%s%N)
-    sleep 2
+    sleep 1
     rss=$(awk '/VmRSS/{print $2}' /proc/"$app"/status)
     c0=$(cpu_ns "$app")
     sleep 10
@@ -62,14 +65,17 @@ measure() { # program name -> "startup_ms rss_kib idle_ms move_pct"
         m1=$(cpu_ns "$app"); w1=$(date +%s%N)
         move=$(awk -v c=$((m1 - m0)) -v w=$((w1 - w0)) 'BEGIN {printf "%.2f", 100 * c / w}')
     fi
-    kill "$app"; wait "$app" 2>/dev/null; app=
-    echo "$(((t1 - t0) / 1000000)) $rss $(((c1 - c0) / 1000000)) $move"
+    # first_paint started it, so it is not this shell's child to wait for.
+    kill "$app"
+    while kill -0 "$app" 2>/dev/null; do sleep 0.01; done
+    app=
+    echo "$startup $rss $(((c1 - c0) / 1000000)) $move"
 }
 
 : >"$work/tekkoro"; : >"$work/bare"
 for i in $(seq "$runs"); do
-    measure "$tekkoro" 'ﾃｯｺﾛ' >>"$work/tekkoro"
-    measure "$bare" '^bare$' >>"$work/bare"
+    measure "$tekkoro" 'ﾃｯｺﾛ' 0000ff >>"$work/tekkoro"
+    measure "$bare" '^bare$' 000000 >>"$work/bare"
     echo "run $i: tekkoro $(tail -1 "$work/tekkoro") | bare $(tail -1 "$work/bare")" >&2
 done
 for f in tekkoro bare; do
@@ -77,3 +83,6 @@ for f in tekkoro bare; do
         "$(cut -d' ' -f1 "$work/$f" | median)" "$(cut -d' ' -f2 "$work/$f" | median)" \
         "$(cut -d' ' -f3 "$work/$f" | median)" "$(cut -d' ' -f4 "$work/$f" | grep -v - | median)"
 done
+t=$(cut -d' ' -f1 "$work/tekkoro" | median)
+b=$(cut -d' ' -f1 "$work/bare" | median)
+awk -v t="$t" -v b="$b" 'BEGIN {printf "start-up tekkoro / bare: %.2f\n", t / b}'
