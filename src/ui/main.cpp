@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // Main: one copy at a time, then the board window until it closes.
-#include "font_preload.h"
 #include "frm_board.h"
 #include "menu_bar_style.h"
 #include "message_box.h"
@@ -15,13 +14,10 @@
 
 int main(int argc, char *argv[])
 {
-    // Fonts load on a second thread while the toolkit connects to the display.
-    FontPreload fonts;
     // The menu bar stays in the window, whose layout counts on it; this also spares the
     // start-up a session-bus query for a global menu service.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
-    fonts.wait();
     // Before the board's menu bar is made: see MenuBarStyle.
     QApplication::setStyle(MenuBarStyle());
     QApplication::setApplicationName(QStringLiteral("Tekkoro"));
