@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <map>
 
 namespace {
 
@@ -106,11 +107,11 @@ class ProgramIconEngine final : public QIconEngine
 public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        painter->drawImage(rect, RenderProgramIcon(qMin(rect.width(), rect.height())));
+        painter->drawImage(rect, Drawn(qMin(rect.width(), rect.height())));
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
     {
-        return QPixmap::fromImage(RenderProgramIcon(qMin(size.width(), size.height())));
+        return QPixmap::fromImage(Drawn(qMin(size.width(), size.height())));
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
@@ -123,6 +124,18 @@ public:
     }
     QIconEngine *clone() const override { return new ProgramIconEngine; }
     QString key() const override { return QStringLiteral("tekkoro"); }
+
+private:
+    // A window asks for every size whenever its icon is set (the board twice: for its own
+    // icon and the application's, each a copy of this engine): each size is drawn once.
+    static const QImage &Drawn(int pixels)
+    {
+        static std::map<int, QImage> drawn;
+        QImage &image = drawn[pixels];
+        if (image.isNull())
+            image = RenderProgramIcon(pixels);
+        return image;
+    }
 };
 
 } // namespace
