@@ -80,17 +80,13 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(BoardFont());
 
     mCells = new BoardCells(this);
-    // Locked until a game starts. Locking them first also starts the accessibility bridge
-    // (a session-bus round trip) while the font list may still be loading.
-    mCells->setCellsEnabled(false);
     setCentralWidget(mCells);
     connect(mCells, &BoardCells::cellClicked, this,
         [this](int index) { mController.picBoard_Click(static_cast<std::int16_t>(index)); });
 
-    // The first text measured: this waits for the font list if it is still loading.
-    setFont(BoardFont());
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stbInformationBar"));
     bar->setSizeGripEnabled(false);

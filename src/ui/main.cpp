@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // Main: one copy at a time, then the board window until it closes.
-#include "font_list_preload.h"
 #include "frm_board.h"
 #include "menu_bar_style.h"
 #include "message_box.h"
@@ -25,7 +24,6 @@ int main(int argc, char *argv[])
     // The desktop entry's id: Wayland sessions match the window to the entry's icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TEKKORO_APP_ID));
     QApplication::setWindowIcon(ProgramIcon());
-    const FontListPreload fontList;
 
     SingleInstance instance;
     if (!instance.acquire()) {
