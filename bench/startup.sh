@@ -6,6 +6,11 @@
 # (the board's blue cells, the bare window's black); CPU times come from schedstat
 # (nanoseconds, all threads).
 set -u
+# Like a desktop session, with a session bus: without one, the first accessibility query of
+# either program forks dbus-launch, a cost no desktop user sees.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$0" "$@"
+fi
 build=${1:-build/default}
 runs=${2:-5}
 tekkoro=$build/src/ui/tekkoro
