@@ -4,6 +4,7 @@
 #include "caption_frame.h"
 #include "comma_filter.h"
 #include "peer_sender.h"
+#include "received_letter.h"
 #include "twips_layout.h"
 
 #include <QButtonGroup>
@@ -57,28 +58,11 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     lblRecvInfo->setFont(PGothicFont(11.25));
     PlaceTwips(lblRecvInfo, 210, 105, 3375, 225);
 
-    lblRecvMessage = new QLabel(QStringLiteral(u"受信メッセージ："), this);
-    lblRecvMessage->setObjectName(QStringLiteral("lblRecvMessage"));
-    lblRecvMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(lblRecvMessage, 210, 420, 1380, 225);
-    lblRecvMessage->adjustSize();
-
-    txtRecvMessage = new QPlainTextEdit(this);
-    txtRecvMessage->setObjectName(QStringLiteral("txtRecvMessage"));
-    txtRecvMessage->setReadOnly(true);
-    txtRecvMessage->setFont(PGothicFont(9.75));
-    QPalette buttonFace = txtRecvMessage->palette();
-    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
-    txtRecvMessage->setPalette(buttonFace);
-    PlaceTwips(txtRecvMessage, 210, 630, 5265, 1380);
-
-    cmdReadMe = new QPushButton(QStringLiteral(u"開封"), this);
-    cmdReadMe->setObjectName(QStringLiteral("cmdReadMe"));
-    cmdReadMe->setFont(GothicFont(12));
-    PlaceTwips(cmdReadMe, 315, 735, 5055, 1170);
-
-    lneSeparate = NewLine(this, 0, 2205, 5670);
-    lneSeparate->setObjectName(QStringLiteral("lneSeparate"));
+    const ReceivedLetter letter = NewReceivedLetter(this);
+    lblRecvMessage = letter.lblRecvMessage;
+    txtRecvMessage = letter.txtRecvMessage;
+    cmdReadMe = letter.cmdReadMe;
+    lneSeparate = letter.lneSeparate;
 
     fraFightSetting = new CaptionFrame(QString(), this);
     fraFightSetting->setObjectName(QStringLiteral("fraFightSetting"));

@@ -2,6 +2,7 @@
 #include "frm_response.h"
 
 #include "caption_frame.h"
+#include "received_letter.h"
 #include "twips_layout.h"
 
 #include <QButtonGroup>
@@ -67,28 +68,11 @@ frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
     PlaceTwips(chkFightCheck, 4200, 210, 1170, 225);
     chkFightCheck->setVisible(false);
 
-    lblRecvMessage = new QLabel(QStringLiteral(u"受信メッセージ："), this);
-    lblRecvMessage->setObjectName(QStringLiteral("lblRecvMessage"));
-    lblRecvMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(lblRecvMessage, 210, 420, 1380, 225);
-    lblRecvMessage->adjustSize();
-
-    txtRecvMessage = new QPlainTextEdit(this);
-    txtRecvMessage->setObjectName(QStringLiteral("txtRecvMessage"));
-    txtRecvMessage->setReadOnly(true);
-    txtRecvMessage->setFont(PGothicFont(9.75));
-    QPalette buttonFace = txtRecvMessage->palette();
-    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
-    txtRecvMessage->setPalette(buttonFace);
-    PlaceTwips(txtRecvMessage, 210, 630, 5265, 1380);
-
-    cmdReadMe = new QPushButton(QStringLiteral(u"開封"), this);
-    cmdReadMe->setObjectName(QStringLiteral("cmdReadMe"));
-    cmdReadMe->setFont(GothicFont(12));
-    PlaceTwips(cmdReadMe, 315, 735, 5055, 1170);
-
-    lneSeparate = NewLine(this, 0, 2205, 5670);
-    lneSeparate->setObjectName(QStringLiteral("lneSeparate"));
+    const ReceivedLetter letter = NewReceivedLetter(this);
+    lblRecvMessage = letter.lblRecvMessage;
+    txtRecvMessage = letter.txtRecvMessage;
+    cmdReadMe = letter.cmdReadMe;
+    lneSeparate = letter.lneSeparate;
 
     fraFightSetting = NewFrame(this, QStringLiteral("fraFightSetting"),
         QStringLiteral(u"対戦設定内容"), 210, 2415, 5265, 1695);
