@@ -127,7 +127,8 @@ public:
 
 private:
     // A window asks for every size whenever its icon is set (the board twice: for its own
-    // icon and the application's, each a copy of this engine): each size is drawn once.
+    // icon and the application's, each with an engine of its own): each size is drawn once,
+    // for all engines.
     static const QImage &Drawn(int pixels)
     {
         static std::map<int, QImage> drawn;
