@@ -53,10 +53,7 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     setWindowTitle(QStringLiteral(u"挑戦状"));
     SetFixedWindow(this, 5685, 6735);
 
-    lblRecvInfo = new QLabel(this);
-    lblRecvInfo->setObjectName(QStringLiteral("lblRecvInfo"));
-    lblRecvInfo->setFont(PGothicFont(11.25));
-    PlaceTwips(lblRecvInfo, 210, 105, 3375, 225);
+    lblRecvInfo = NewRecvInfo(this, 3375);
 
     const ReceivedLetter letter = NewReceivedLetter(this);
     lblRecvMessage = letter.lblRecvMessage;
@@ -140,8 +137,7 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
 
 void frmFight::setRecvInfo(const QString &text)
 {
-    lblRecvInfo->setText(text);
-    lblRecvInfo->adjustSize();
+    SetRecvInfo(lblRecvInfo, text);
 }
 
 QRadioButton *frmFight::optFightSelect(int index) const

@@ -57,10 +57,7 @@ frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
     setWindowTitle(QStringLiteral(u"挑戦状"));
     SetFixedWindow(this, 5685, 4845);
 
-    lblRecvInfo = new QLabel(this);
-    lblRecvInfo->setObjectName(QStringLiteral("lblRecvInfo"));
-    lblRecvInfo->setFont(PGothicFont(11.25));
-    PlaceTwips(lblRecvInfo, 210, 105, 3585, 225);
+    lblRecvInfo = NewRecvInfo(this, 3585);
 
     // Tells the window which layout to open into; never shown.
     chkFightCheck = new QCheckBox(QStringLiteral(u"対戦フラグ"), this);
@@ -140,8 +137,7 @@ frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
 
 void frmResponse::setRecvInfo(const QString &text)
 {
-    lblRecvInfo->setText(text);
-    lblRecvInfo->adjustSize();
+    SetRecvInfo(lblRecvInfo, text);
 }
 
 QRadioButton *frmResponse::optBoardPattern(int index) const

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A sender that records what the LAN windows send, and a watcher that confirms message boxes.
+// A sender that records what the LAN windows send, a watcher that confirms message boxes, and
+// finding the open windows.
 #pragma once
 
 #include "peer_sender.h"
@@ -107,4 +108,21 @@ inline bool WaitActive(QWidget *window)
     const bool active = QTest::qWaitForWindowActive(window);
     QCoreApplication::sendPostedEvents();
     return active;
+}
+
+// The visible top-level windows of a kind.
+template<typename T>
+std::vector<T *> OpenWindows()
+{
+    std::vector<T *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
+            found.push_back(window);
+    }
+    return found;
+}
+
+inline void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
