@@ -3,7 +3,10 @@
 
 #include "caption_frame.h"
 #include "comma_filter.h"
+#include "datagram_limit.h"
+#include "peer_message.h"
 #include "peer_sender.h"
+#include "peer_session.h"
 #include "received_letter.h"
 #include "twips_layout.h"
 
@@ -100,6 +103,11 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 4830, 5265, 1170);
+    lblTooLong = NewDatagramHint(this, lblSendMessage);
+    // The numbers of a reply are one digit each, whatever is chosen.
+    new DatagramLimit(txtSendMessage, lblTooLong, [this](const std::string &text) {
+        return FormatResponse(mstrConnectCompName, gstrCompName, 1, 1, 1, text);
+    });
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
