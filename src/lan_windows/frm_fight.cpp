@@ -187,7 +187,7 @@ void frmFight::onReadMeClicked()
     lneSeparate->show();
     setChoicesEnabled(true);
     mOpened = true;
-    SetOuterHeight(this, 7140);
+    GrowOnScreen(this, 7140);
 }
 
 void frmFight::onFightSelectToggled()

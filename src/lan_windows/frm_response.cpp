@@ -166,12 +166,12 @@ void frmResponse::onReadMeClicked()
     txtRecvMessage->show();
     cmdOk->setEnabled(true);
     if (chkFightCheck->isChecked()) {
-        SetOuterHeight(this, 5250);
+        GrowOnScreen(this, 5250);
         cmdOk->move(cmdOk->x(), Twips(4305));
         lneSeparate->show();
         fraFightSetting->show();
     } else {
-        SetOuterHeight(this, 3150);
+        GrowOnScreen(this, 3150);
         cmdOk->move(cmdOk->x(), Twips(2205));
     }
 }
