@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// A sender that records what the LAN windows send, a watcher that confirms message boxes, and
-// finding the open windows.
+// A sender that records what the LAN windows send, a watcher that confirms message boxes,
+// finding the open windows, and text that arrives whole (pasted, committed by an input method).
 #pragma once
 
 #include "peer_sender.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -125,4 +128,17 @@ std::vector<T *> OpenWindows()
 inline void FlushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline void Paste(QWidget *box, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+inline void Commit(QWidget *box, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
 }

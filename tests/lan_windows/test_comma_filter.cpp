@@ -32,12 +32,6 @@ void Type(QWidget *widget, const QString &text)
     }
 }
 
-void Paste(QWidget *box, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-}
-
 void Drop(QPlainTextEdit *box, const QString &text)
 {
     QMimeData data;
@@ -50,13 +44,6 @@ void Drop(QPlainTextEdit *box, const QString &text)
     QApplication::sendEvent(target, &move);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-}
-
-void Commit(QWidget *box, const QString &text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(box, &event);
 }
 
 } // namespace

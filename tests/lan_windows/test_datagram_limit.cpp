@@ -45,19 +45,6 @@ bool HintDrawn(QWidget *window)
     return false;
 }
 
-void Paste(QWidget *box, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-}
-
-void Commit(QWidget *box, const QString &text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(box, &event);
-}
-
 } // namespace
 
 class TestDatagramLimit : public QObject
