@@ -25,8 +25,8 @@ class NoSender final : public PeerSender
 public:
     void sendRunCheck(const std::string &) override { }
     void sendChallenger(const std::string &, const std::string &) override { }
-    void sendResponse(const std::string &, std::int16_t, std::int16_t, std::int16_t,
-        const std::string &) override
+    void sendResponse(
+        const std::string &, std::int16_t, std::int16_t, std::int16_t, const std::string &) override
     {
     }
 };
