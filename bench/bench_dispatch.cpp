@@ -5,6 +5,7 @@
 #include "game_controller.h"
 #include "game_view.h"
 #include "peer_link.h"
+#include "peer_message.h"
 #include "peer_session.h"
 #include "peer_windows.h"
 #include "wait_time.h"
@@ -19,10 +20,13 @@ namespace {
 class Link final : public PeerLink
 {
 public:
-    void send(const std::string &, const std::string &text) override { bytes += text.size(); }
-    bool cameFrom(const std::string &, const std::string &address) const override
+    void send(const std::string &, const std::string &text, PeerTraffic) override
     {
-        return address == "10.0.0.2";
+        bytes += text.size();
+    }
+    std::vector<std::string> addressesOf(const std::string &) const override
+    {
+        return {"10.0.0.2"};
     }
     std::size_t bytes = 0;
 };
@@ -60,6 +64,13 @@ public:
     void waitFor(double) override { }
 };
 
+// A datagram from BRAVO's sending port, read and dispatched.
+void Dispatch(PeerSession &session, const std::string &text)
+{
+    if (const std::optional<PeerMessage> message = ReadPeerMessage(text))
+        session.dispatch(*message, {"10.0.0.2", PeerSession::kPeerSendPort});
+}
+
 void BM_DispatchMixedDatagrams(benchmark::State &state)
 {
     NoWait clock;
@@ -90,7 +101,7 @@ void BM_DispatchMixedDatagrams(benchmark::State &state)
     };
     std::size_t i = 0;
     for (auto _ : state) {
-        session.dispatch(mix[i], "10.0.0.2");
+        Dispatch(session, mix[i]);
         if (++i == mix.size())
             i = 0;
     }
@@ -114,10 +125,10 @@ void BM_DispatchMatchStartAndMoves(benchmark::State &state)
     PeerSession session(link, windows, controller);
     for (auto _ : state) {
         session.sendResponse("BRAVO", 1, 1, 2, "");
-        session.dispatch("BATTLE,ALPHA,BRAVO", "10.0.0.2"); // BRAVO moves first
-        session.dispatch("PUT,ALPHA,BRAVO,20", "10.0.0.2");
+        Dispatch(session, "BATTLE,ALPHA,BRAVO"); // BRAVO moves first
+        Dispatch(session, "PUT,ALPHA,BRAVO,20");
         controller.picBoard_Click(19);
-        session.dispatch("PUT,ALPHA,BRAVO,27", "10.0.0.2");
+        Dispatch(session, "PUT,ALPHA,BRAVO,27");
     }
     state.SetItemsProcessed(state.iterations() * 3);
     SetWaitClock(nullptr);

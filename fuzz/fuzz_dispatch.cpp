@@ -7,6 +7,7 @@
 #include "game_controller.h"
 #include "game_view.h"
 #include "peer_link.h"
+#include "peer_message.h"
 #include "peer_session.h"
 #include "peer_windows.h"
 #include "wait_time.h"
@@ -32,17 +33,17 @@ public:
 class Link final : public PeerLink
 {
 public:
-    void send(const std::string &name, const std::string &) override
+    void send(const std::string &name, const std::string &, PeerTraffic) override
     {
         if (name == "BRAVO")
             resolved[name] = "10.0.0.2";
         else if (name == "CHARLIE")
             resolved[name] = "10.0.0.3";
     }
-    bool cameFrom(const std::string &name, const std::string &address) const override
+    std::vector<std::string> addressesOf(const std::string &name) const override
     {
         const auto it = resolved.find(name);
-        return it != resolved.end() && it->second == address;
+        return it == resolved.end() ? std::vector<std::string> {} : std::vector {it->second};
     }
     std::map<std::string, std::string> resolved;
 };
@@ -132,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             address = kAddresses[static_cast<std::uint8_t>(datagram[0]) % 4];
             datagram.remove_prefix(1);
         }
-        session.dispatch(std::string(datagram), address);
+        if (const std::optional<PeerMessage> message = ReadPeerMessage(datagram))
+            session.dispatch(*message, {address, PeerSession::kPeerSendPort});
         // A move made here now and then, as the board window would.
         if (controller.playerType() >= 4 && !controller.waitingForPeer())
             controller.picBoard_Click(static_cast<std::int16_t>(1 + datagram.size() % 64));

@@ -33,6 +33,7 @@ public:
         std::string message;
     };
 
+    void beginDiscovery() override { ++discoveries; }
     void sendRunCheck(const std::string &name) override
     {
         runChecks.push_back(name);
@@ -53,6 +54,7 @@ public:
             onSend();
     }
 
+    int discoveries = 0;
     std::vector<std::string> runChecks;
     std::vector<Challenge> challenges;
     std::vector<Response> responses;

@@ -6,6 +6,7 @@
 #include "game_controller.h"
 #include "lan_harness.h"
 #include "peer_session.h"
+#include "peer_text.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -44,7 +45,7 @@ bool InOwnNamespace()
 
 QString TextAt(const QSignalSpy &spy, int i)
 {
-    return spy.at(i).at(0).toString();
+    return DecodePeerText(spy.at(i).at(0).toByteArray());
 }
 
 // An address as the system hands it over, from its text form.
@@ -81,10 +82,12 @@ class TestUdpLink : public QObject
             a = std::make_unique<UdpLink>(nullptr, p[0], p[1], p[2], address);
             b = std::make_unique<UdpLink>(nullptr, p[2], p[3], p[0], address);
             receivePortB = p[2];
+            sendPortA = p[1];
         }
         std::unique_ptr<UdpLink> a;
         std::unique_ptr<UdpLink> b;
         quint16 receivePortB = 0;
+        quint16 sendPortA = 0;
     };
 
 private slots:
@@ -95,7 +98,7 @@ private slots:
         QVERIFY(pair.b->isBound());
         QVERIFY(pair.a->bindFailureText().isEmpty());
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        pair.a->send("localhost", "RUNCHECK,BRAVO,ALPHA");
+        pair.a->send("localhost", "RUNCHECK,BRAVO,ALPHA", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("RUNCHECK,BRAVO,ALPHA"));
         QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("127.0.0.1"));
@@ -110,7 +113,7 @@ private slots:
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         const std::string text = "CHALLENGER,BRAVO,ALPHA,よろしく\r\nお願いします";
-        pair.a->send("localhost", text);
+        pair.a->send("localhost", text, PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QString::fromStdString(text));
     }
@@ -132,8 +135,8 @@ private slots:
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         const int count = UdpLink::kMaxQueuedPerName;
         for (int i = 0; i < count; ++i) {
-            pair.a->send("localhost", "PUT,B,A," + std::to_string(i));
-            pair.a->send("127.0.0.1", "other " + std::to_string(i));
+            pair.a->send("localhost", "PUT,B,A," + std::to_string(i), PeerTraffic::Query);
+            pair.a->send("127.0.0.1", "other " + std::to_string(i), PeerTraffic::Query);
         }
         QTRY_COMPARE(received.count(), 2 * count);
         int next = 0;
@@ -150,9 +153,9 @@ private slots:
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         const std::string big = "CHALLENGER,B,A," + std::string(20000, 'x');
-        pair.a->send("localhost", big);
-        pair.a->send("localhost", "");
-        pair.a->send("localhost", "PUT,B,A,1");
+        pair.a->send("localhost", big, PeerTraffic::Query);
+        pair.a->send("localhost", "", PeerTraffic::Query);
+        pair.a->send("localhost", "PUT,B,A,1", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 3);
         QCOMPARE(TextAt(received, 0).size(), qsizetype(big.size()));
         QCOMPARE(TextAt(received, 1), QString());
@@ -166,11 +169,11 @@ private slots:
             QSKIP("no IPv6 loopback here");
         Pair pair(UdpLink::BindAddress::Any);
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        pair.a->send("127.0.0.1", "over IPv4");
+        pair.a->send("127.0.0.1", "over IPv4", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("127.0.0.1"));
         QVERIFY(pair.a->cameFrom("127.0.0.1", "127.0.0.1"));
-        pair.a->send("::1", "over IPv6");
+        pair.a->send("::1", "over IPv6", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 2);
         QCOMPARE(received.at(1).at(1).toString(), QStringLiteral("::1"));
         QVERIFY(pair.a->cameFrom("::1", "::1"));
@@ -217,10 +220,10 @@ private slots:
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         QElapsedTimer timer;
         timer.start();
-        pair.a->send("tekkoro-no-such-host", "lost");
-        pair.a->send("", "lost too");
+        pair.a->send("tekkoro-no-such-host", "lost", PeerTraffic::Query);
+        pair.a->send("", "lost too", PeerTraffic::Query);
         QVERIFY(timer.elapsed() < 100);
-        pair.a->send("localhost", "after");
+        pair.a->send("localhost", "after", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("after"));
         QTest::qWait(100);
@@ -236,10 +239,10 @@ private slots:
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         // Far more unknown names than lookups may run at once, then two that resolve.
         for (int i = 0; i < 3 * UdpLink::kMaxLookups; ++i)
-            pair.a->send("tekkoro-no-such-host-" + std::to_string(i), "lost");
-        pair.a->send("localhost", "first");
-        pair.a->send("127.0.0.1", "second");
-        pair.a->send("localhost", "third");
+            pair.a->send("tekkoro-no-such-host-" + std::to_string(i), "lost", PeerTraffic::Query);
+        pair.a->send("localhost", "first", PeerTraffic::Query);
+        pair.a->send("127.0.0.1", "second", PeerTraffic::Query);
+        pair.a->send("localhost", "third", PeerTraffic::Query);
         QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 20000);
         QStringList texts;
         for (int i = 0; i < received.count(); ++i)
@@ -263,11 +266,11 @@ private slots:
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         for (int i = 0; i < UdpLink::kMaxLookups; ++i)
-            pair.a->send("tekkoro-slow-" + std::to_string(i), "slow");
+            pair.a->send("tekkoro-slow-" + std::to_string(i), "slow", PeerTraffic::Query);
         const std::string tooLong = QString(100, QChar(0xE4)).toStdString();
         for (int i = 0; i < 30000; ++i)
-            pair.a->send(tooLong + std::to_string(i), "none");
-        pair.a->send("localhost", "after them");
+            pair.a->send(tooLong + std::to_string(i), "none", PeerTraffic::Query);
+        pair.a->send("localhost", "after them", PeerTraffic::Query);
         QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 30000);
         QCOMPARE(TextAt(received, 0), QStringLiteral("after them"));
     }
@@ -283,8 +286,8 @@ private slots:
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         QElapsedTimer timer;
         timer.start();
-        pair.a->send("tekkoro-slow-host", "waits");
-        pair.a->send("localhost", "goes");
+        pair.a->send("tekkoro-slow-host", "waits", PeerTraffic::Query);
+        pair.a->send("localhost", "goes", PeerTraffic::Query);
         QVERIFY2(timer.elapsed() < 100, "sending blocked");
         // The same name looked up beside it: proof that the lookup really is slow.
         qint64 slowLookupMs = -1;
@@ -309,7 +312,7 @@ private slots:
         auto link = std::make_unique<UdpLink>(
             nullptr, ports[0], ports[1], 9, UdpLink::BindAddress::LocalHost);
         QVERIFY(link->isBound());
-        link->send("tekkoro-slow-host", "never sent");
+        link->send("tekkoro-slow-host", "never sent", PeerTraffic::Query);
         bool done = false;
         QHostInfo::lookupHost(
             QStringLiteral("tekkoro-slow-host"), this, [&](const QHostInfo &) { done = true; });
@@ -332,8 +335,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("このコンピュータでの対戦はできます")));
         // The link that kept its port still receives; the broken one sends nothing.
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        third.send("localhost", "from the third");
-        pair.a->send("localhost", "from a");
+        third.send("localhost", "from the third", PeerTraffic::Query);
+        pair.a->send("localhost", "from a", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("from a"));
     }
@@ -363,20 +366,20 @@ private slots:
         RecordingView view(log);
         GameController controller(view);
         FakeWindows windows;
-        PeerSession session(*pair.b, windows, controller);
+        PeerSession session(*pair.b, windows, controller, pair.sendPortA);
         ConnectLinkToSession(*pair.b, session);
         gstrCompName = "localhost";
         QSignalSpy answers(pair.a.get(), &UdpLink::datagramReceived);
-        pair.a->send("localhost", "RUNCHECK,localhost,127.0.0.1");
+        pair.a->send("localhost", "RUNCHECK,localhost,127.0.0.1", PeerTraffic::Query);
         QTRY_COMPARE(answers.count(), 1);
         QCOMPARE(TextAt(answers, 0), QStringLiteral("RUNNING,127.0.0.1,localhost"));
         // A forged BATTLE: the address is right but nothing was accepted.
-        pair.a->send("localhost", "BATTLE,localhost,127.0.0.1");
+        pair.a->send("localhost", "BATTLE,localhost,127.0.0.1", PeerTraffic::Query);
         QTest::qWait(100);
         QCOMPARE(controller.playerType(), std::int16_t {0});
         // Accepted: the BATTLE from the address 127.0.0.1 resolved to starts the match.
         session.sendResponse("127.0.0.1", 1, 2, 1, "");
-        pair.a->send("localhost", "BATTLE,localhost,127.0.0.1");
+        pair.a->send("localhost", "BATTLE,localhost,127.0.0.1", PeerTraffic::Query);
         QTRY_COMPARE(controller.playerType(), std::int16_t {4});
         QCOMPARE(session.matchCompName(), std::string("127.0.0.1"));
         gstrCompName.clear();

@@ -23,6 +23,8 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -63,8 +65,8 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A copy of the game on every 127.x address: answers RUNCHECK with RUNNING, as the dispatcher
-// of a running copy does.
+// A copy of the game on every 127.x address: answers RUNCHECK with RUNNING from the address
+// of its name, as the dispatcher of a running copy does. It listens on IPv4 only.
 class RunningCopies final : public QObject
 {
 public:
@@ -79,7 +81,8 @@ public:
                     continue;
                 asked.insert(fields[1]);
                 const QString reply = QStringLiteral("RUNNING,%1,%2").arg(fields[2], fields[1]);
-                mSocket.writeDatagram(reply.toUtf8(), QHostAddress::LocalHost, mBoardPort);
+                replier(fields[1]).writeDatagram(
+                    reply.toUtf8(), QHostAddress::LocalHost, mBoardPort);
             }
         });
     }
@@ -88,7 +91,22 @@ public:
     std::set<QString> asked;
 
 private:
+    // A socket on the address of `name`: a numeric one, else 127.0.0.1.
+    QUdpSocket &replier(const QString &name)
+    {
+        QHostAddress address(name);
+        if (address.isNull())
+            address = QHostAddress::LocalHost;
+        std::unique_ptr<QUdpSocket> &socket = mRepliers[address.toString()];
+        if (!socket) {
+            socket = std::make_unique<QUdpSocket>();
+            socket->bind(address, 0);
+        }
+        return *socket;
+    }
+
     QUdpSocket mSocket;
+    std::map<QString, std::unique_ptr<QUdpSocket>> mRepliers;
     quint16 mBoardPort;
 };
 
