@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -399,7 +400,10 @@ void UdpLink::readDatagrams()
     // A handler may run a move that yields to events, during which the window can go away.
     const QPointer<UdpLink> self(this);
     // The rest waits for the next turn of the event loop, where the notifier fires again.
-    for (int handled = 0; self && udpRecv.fd >= 0 && handled < kMaxDatagramsPerTurn; ++handled) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int handled = 0; self && udpRecv.fd >= 0 && handled < kMaxDatagramsPerTurn
+         && std::chrono::steady_clock::now() - start < kTurnBudget;
+         ++handled) {
         sockaddr_storage from {};
         socklen_t length = sizeof from;
         // MSG_TRUNC gives the whole length, so a datagram that did not fit is seen and dropped.

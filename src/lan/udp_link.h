@@ -15,6 +15,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,7 @@ public:
     // Datagrams handled in one turn of the event loop; the rest wait for the next turn, so
     // that painting and input are served between batches.
     static constexpr int kMaxDatagramsPerTurn = 32;
+    static constexpr std::chrono::milliseconds kTurnBudget {5}; // or until this has passed
 
 signals:
     // One arriving datagram as its bytes, with the sender's address in the form of addressText

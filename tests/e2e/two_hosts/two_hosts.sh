@@ -22,6 +22,7 @@ tag=$$
 hosts=(ALPHA BRAVO)
 ns=("tka$tag" "tkb$tag")
 addr=(10.77.0.1 10.77.0.2)
+addr6=(fd77::1 fd77::2)
 work=$(mktemp -d)
 declare -A pid display box
 
@@ -49,11 +50,14 @@ for h in 0 1; do
     dev=$([ $h = 0 ] && echo "va$tag" || echo "vb$tag")
     ip link set "$dev" netns "${ns[$h]}"
     ip -n "${ns[$h]}" addr add "${addr[$h]}/24" dev "$dev"
+    # Both families, as on a LAN with DNS or mDNS: every name has an A and an AAAA record.
+    ip -n "${ns[$h]}" addr add "${addr6[$h]}/64" dev "$dev" nodad
     ip -n "${ns[$h]}" link set "$dev" up
     ip -n "${ns[$h]}" link set lo up
-    # ip netns exec lays /etc/netns/<name>/hosts over /etc/hosts.
+    # ip netns exec lays /etc/netns/<name>/hosts over /etc/hosts: the standard dual-stack one.
     mkdir -p "/etc/netns/${ns[$h]}"
-    printf '127.0.0.1 localhost\n%s %s\n%s %s\n' "${addr[0]}" ALPHA "${addr[1]}" BRAVO \
+    printf '127.0.0.1 localhost\n::1 localhost ip6-localhost ip6-loopback\n%s %s\n%s %s\n%s %s\n%s %s\n' \
+        "${addr6[0]}" ALPHA "${addr[0]}" ALPHA "${addr6[1]}" BRAVO "${addr[1]}" BRAVO \
         >"/etc/netns/${ns[$h]}/hosts"
 done
 
