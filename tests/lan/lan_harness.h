@@ -99,6 +99,7 @@ public:
     {
         log.push_back("reply " + from + " " + std::to_string(answer) + " " + std::to_string(pattern)
             + " " + std::to_string(side) + " [" + message + "]");
+        replies.push_back({answer, pattern, side});
         return repliesAllowed;
     }
     void showMatchBanner() override { log.push_back("banner"); }
@@ -108,8 +109,15 @@ public:
         std::string from;
         std::string message;
     };
+    struct Reply
+    {
+        std::int16_t answer;
+        std::int16_t pattern;
+        std::int16_t side;
+    };
     std::vector<std::string> running;
     std::vector<Letter> letters;
+    std::vector<Reply> replies;
     std::vector<std::string> log;
     bool lettersAllowed = true;
     bool repliesAllowed = true;
