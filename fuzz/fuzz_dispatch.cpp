@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     Lan lan;
     Computer &alpha = lan.add("ALPHA", "10.0.0.1");
-    lan.add("BRAVO", "10.0.0.2");
-    lan.add("CHARLIE", "10.0.0.3");
+    // The others only as names: what ALPHA sends them is never delivered.
+    lan.network.dns["BRAVO"] = {"10.0.0.2"};
+    lan.network.dns["CHARLIE"] = {"10.0.0.3"};
 
     const std::uint8_t setup = data[0];
     alpha.windows.lettersAllowed = alpha.windows.repliesAllowed = (setup & 0x80) == 0;

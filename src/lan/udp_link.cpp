@@ -215,9 +215,13 @@ void UdpLink::send(const std::string &name, const std::string &text, PeerTraffic
     Pending &entry = mPending[host];
     entry.datagrams.enqueue(std::move(datagram));
     entry.peer = peer;
-    if (!peer && mPending.size() - mWaiting.size() > kMaxLookups) {
+    if (!peer && mQueryLookups >= kMaxLookups) {
         mWaiting.enqueue(host);
         return;
+    }
+    if (!peer) {
+        entry.holdsSlot = true;
+        ++mQueryLookups;
     }
     startLookup(host);
 }
@@ -301,8 +305,12 @@ void UdpLink::lookedUp(const QString &name, const Addresses &addresses)
         sendToName(datagram, addresses);
     }
     // A query lookup has ended: the oldest waiting name takes its place.
-    if (!pending.peer && !mWaiting.isEmpty()) {
-        startLookup(mWaiting.dequeue());
+    if (pending.holdsSlot && !mWaiting.isEmpty()) {
+        const QString next = mWaiting.dequeue();
+        mPending[next].holdsSlot = true;
+        startLookup(next);
+    } else if (pending.holdsSlot) {
+        --mQueryLookups;
     }
 }
 

@@ -113,6 +113,7 @@ private:
     {
         QQueue<QByteArray> datagrams;
         bool peer = false;
+        bool holdsSlot = false; // one of the kMaxLookups of queries
     };
 
     void bindSocket(Socket &socket, BindAddress address, quint16 port);
@@ -136,6 +137,7 @@ private:
     QQueue<QString> mWaiting; // names of mPending whose lookup has not started, oldest first
     QHash<QString, Remembered> mResolved; // addresses of each name at its last send
     QQueue<QString> mResolvedOrder; // queried names only, oldest first, for forgetting
+    int mQueryLookups = 0;
     int mAnswerLookups = 0;
     std::vector<char> mBuffer; // one datagram as it is read
     std::shared_ptr<LookupGuard> mGuard; // shared with the lookup threads
