@@ -149,8 +149,7 @@ void PeerSession::onResponse(const PeerMessage &message, const PeerSource &sourc
     if ((message.answer != 1.0 && message.answer != 2.0) || !pattern || !side) {
         return;
     }
-    const bool challenged = mChallengesOpen.count(message.from) != 0;
-    if (!challenged || !fromPeer(message, source, challenged)) {
+    if (mChallengesOpen.count(message.from) == 0 || !fromPeer(message, source, true)) {
         return;
     }
     const std::int16_t accepted = message.answer == 1.0 ? 1 : 2;
