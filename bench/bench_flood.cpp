@@ -9,6 +9,7 @@
 // itself again inside a network namespace of its own (tests/lan/run-in-netns, as root) and
 // plays that server on 127.0.0.1:53; without a namespace that flood is left out.
 #include "frm_board.h"
+#include "loop_probe.h"
 #include "peer_session.h"
 #include "program_exit.h"
 
@@ -58,34 +59,6 @@ void Serve(int ms)
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
-
-// The longest gap between two ticks of a 5 ms timer since the last reset.
-class LoopProbe final : public QObject
-{
-public:
-    LoopProbe()
-    {
-        mTimer.setTimerType(Qt::PreciseTimer);
-        connect(&mTimer, &QTimer::timeout, this, [this] {
-            const qint64 now = mClock.nsecsElapsed();
-            longestMs = std::max(longestMs, double(now - mLast) / 1e6);
-            mLast = now;
-        });
-        mClock.start();
-        mTimer.start(5);
-    }
-    void reset()
-    {
-        mLast = mClock.nsecsElapsed();
-        longestMs = 0;
-    }
-    double longestMs = 0;
-
-private:
-    QElapsedTimer mClock;
-    qint64 mLast = 0;
-    QTimer mTimer;
-};
 
 // Sends datagrams made by `make` to 127.0.0.1:port from a thread of its own, `perSecond` of
 // them a second (0: as fast as the socket takes them), until `count` are sent.

@@ -237,6 +237,27 @@ private:
     std::array<std::int16_t, 3> mKinds {};
 };
 
+// A session over a link of the caller's (a real one), with this harness's recording view,
+// clock and windows; the clock stands in for the waits while it lives.
+struct LinkedSession
+{
+    explicit LinkedSession(PeerLink &link, std::uint16_t peerSendPort = PeerSession::kPeerSendPort)
+        : session(link, windows, controller, peerSendPort)
+    {
+        SetWaitClock(&clock);
+    }
+    ~LinkedSession() { SetWaitClock(nullptr); }
+    LinkedSession(const LinkedSession &) = delete;
+    LinkedSession &operator=(const LinkedSession &) = delete;
+
+    Log log;
+    RecordingView view {log};
+    RecordingClock clock {log};
+    GameController controller {view};
+    FakeWindows windows;
+    PeerSession session;
+};
+
 struct Lan
 {
     Network network;

@@ -341,13 +341,9 @@ private slots:
         // Every name is on loopback; b plays the opponent "opp", whose link is a.
         Pair pair(UdpLink::BindAddress::LocalHost,
             [](const std::string &) { return UdpLink::Addresses {SocketAddress("127.0.0.1")}; });
-        Log log;
-        RecordingView view(log);
-        RecordingClock clock(log);
-        SetWaitClock(&clock);
-        GameController controller(view);
-        FakeWindows windows;
-        PeerSession session(*pair.b, windows, controller, pair.sendPortA);
+        LinkedSession b(*pair.b, pair.sendPortA);
+        GameController &controller = b.controller;
+        PeerSession &session = b.session;
         ConnectLinkToSession(*pair.b, session);
         gstrCompName = "self";
         controller.Menu_Setting_Player_Type_Click(1);
@@ -374,7 +370,6 @@ private slots:
         ConvertPos(x, y, index, 2);
         QCOMPARE(gintBoard[x][y], std::int16_t {1});
         gstrCompName.clear();
-        SetWaitClock(nullptr);
     }
 
     void strangersLookupsNeverHoldUpAPeer()
@@ -609,11 +604,9 @@ private slots:
     {
         // The receiving side as the program wires it: link -> dispatcher -> link.
         Pair pair;
-        Log log;
-        RecordingView view(log);
-        GameController controller(view);
-        FakeWindows windows;
-        PeerSession session(*pair.b, windows, controller, pair.sendPortA);
+        LinkedSession b(*pair.b, pair.sendPortA);
+        GameController &controller = b.controller;
+        PeerSession &session = b.session;
         ConnectLinkToSession(*pair.b, session);
         gstrCompName = "localhost";
         QSignalSpy answers(pair.a.get(), &UdpLink::datagramReceived);

@@ -5,6 +5,7 @@
 // name server is 127.0.0.1 and nothing leaves the machine.
 #include "frm_board.h"
 #include "frm_challenge.h"
+#include "loop_probe.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
 #include "program_exit.h"
@@ -108,29 +109,6 @@ private:
     QUdpSocket mSocket;
     std::map<QString, std::unique_ptr<QUdpSocket>> mRepliers;
     quint16 mBoardPort;
-};
-
-// The longest time between two ticks of a 5 ms timer: how long the event loop was held.
-class LoopProbe final : public QObject
-{
-public:
-    LoopProbe()
-    {
-        mTimer.setTimerType(Qt::PreciseTimer);
-        connect(&mTimer, &QTimer::timeout, this, [this] {
-            const qint64 now = mClock.nsecsElapsed();
-            longestMs = std::max(longestMs, (now - mLast) / 1000000);
-            mLast = now;
-        });
-        mClock.start();
-        mTimer.start(5);
-    }
-    qint64 longestMs = 0;
-
-private:
-    QElapsedTimer mClock;
-    qint64 mLast = 0;
-    QTimer mTimer;
 };
 
 quint16 FreePort()

@@ -27,24 +27,18 @@ namespace {
 int Challenge(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Log log;
-    RecordingView view(log);
-    RecordingClock clock(log);
-    SetWaitClock(&clock);
-    GameController controller(view);
-    FakeWindows windows;
     UdpLink link;
     if (!link.isBound()) {
         std::fprintf(stderr, "%s\n", qPrintable(link.bindFailureText()));
         return 2;
     }
-    PeerSession session(link, windows, controller);
-    ConnectLinkToSession(link, session);
+    LinkedSession challenger(link);
+    ConnectLinkToSession(link, challenger.session);
     gstrCompName = argv[2];
-    session.sendChallenger(argv[3], "");
+    challenger.session.sendChallenger(argv[3], "");
     QTimer::singleShot(std::atoi(argv[4]) * 1000, &app, &QCoreApplication::quit);
     app.exec();
-    std::printf("player type %d\n", int(controller.playerType()));
+    std::printf("player type %d\n", int(challenger.controller.playerType()));
     return 0;
 }
 

@@ -6,6 +6,7 @@
 # own: network namespaces joined by a veth pair.
 #   two_addresses.sh <peer_tool>
 set -u
+. "$(dirname "$0")/../netns.sh"
 tool=$1
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
@@ -16,11 +17,7 @@ tag=$$
 ns=("tra$tag" "trb$tag")
 work=$(mktemp -d)
 cleanup() {
-    for n in "${ns[@]}"; do
-        ip netns pids "$n" 2>/dev/null | xargs -r kill -9 2>/dev/null
-        ip netns del "$n" 2>/dev/null
-        rm -rf "/etc/netns/$n"
-    done
+    netns_remove "${ns[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -7,6 +7,7 @@
 #   two_hosts.sh <tekkoro> <e2e_tool> <artefact folder>
 set -u
 . "$(dirname "$0")/../x_session.sh"
+. "$(dirname "$0")/../netns.sh"
 program=$1
 tool=$2
 artefacts=$3
@@ -29,11 +30,7 @@ declare -A pid display box
 cleanup() {
     for p in "${pid[@]}"; do kill -9 "$p" 2>/dev/null; done
     wait 2>/dev/null
-    for n in "${ns[@]}"; do
-        ip netns pids "$n" 2>/dev/null | xargs -r kill -9 2>/dev/null
-        ip netns del "$n" 2>/dev/null
-        rm -rf "/etc/netns/$n"
-    done
+    netns_remove "${ns[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT
