@@ -37,6 +37,7 @@ public:
         std::string message;
     };
 
+    void beginDiscovery() override { ++discoveries; }
     void sendRunCheck(const std::string &name) override
     {
         runChecks.push_back(name);
@@ -57,6 +58,7 @@ public:
             onSend();
     }
 
+    int discoveries = 0;
     std::vector<std::string> runChecks;
     std::vector<Challenge> challenges;
     std::vector<Response> responses;

@@ -5,6 +5,7 @@
 // name server is 127.0.0.1 and nothing leaves the machine.
 #include "frm_board.h"
 #include "frm_challenge.h"
+#include "loop_probe.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
 #include "program_exit.h"
@@ -23,6 +24,8 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -63,8 +66,8 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A copy of the game on every 127.x address: answers RUNCHECK with RUNNING, as the dispatcher
-// of a running copy does.
+// A copy of the game on every 127.x address: answers RUNCHECK with RUNNING from the address
+// of its name, as the dispatcher of a running copy does. It listens on IPv4 only.
 class RunningCopies final : public QObject
 {
 public:
@@ -79,7 +82,8 @@ public:
                     continue;
                 asked.insert(fields[1]);
                 const QString reply = QStringLiteral("RUNNING,%1,%2").arg(fields[2], fields[1]);
-                mSocket.writeDatagram(reply.toUtf8(), QHostAddress::LocalHost, mBoardPort);
+                replier(fields[1]).writeDatagram(
+                    reply.toUtf8(), QHostAddress::LocalHost, mBoardPort);
             }
         });
     }
@@ -88,31 +92,23 @@ public:
     std::set<QString> asked;
 
 private:
-    QUdpSocket mSocket;
-    quint16 mBoardPort;
-};
-
-// The longest time between two ticks of a 5 ms timer: how long the event loop was held.
-class LoopProbe final : public QObject
-{
-public:
-    LoopProbe()
+    // A socket on the address of `name`: a numeric one, else 127.0.0.1.
+    QUdpSocket &replier(const QString &name)
     {
-        mTimer.setTimerType(Qt::PreciseTimer);
-        connect(&mTimer, &QTimer::timeout, this, [this] {
-            const qint64 now = mClock.nsecsElapsed();
-            longestMs = std::max(longestMs, (now - mLast) / 1000000);
-            mLast = now;
-        });
-        mClock.start();
-        mTimer.start(5);
+        QHostAddress address(name);
+        if (address.isNull())
+            address = QHostAddress::LocalHost;
+        std::unique_ptr<QUdpSocket> &socket = mRepliers[address.toString()];
+        if (!socket) {
+            socket = std::make_unique<QUdpSocket>();
+            socket->bind(address, 0);
+        }
+        return *socket;
     }
-    qint64 longestMs = 0;
 
-private:
-    QElapsedTimer mClock;
-    qint64 mLast = 0;
-    QTimer mTimer;
+    QUdpSocket mSocket;
+    std::map<QString, std::unique_ptr<QUdpSocket>> mRepliers;
+    quint16 mBoardPort;
 };
 
 quint16 FreePort()
