@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the tests that run the program on a real X server.
 
+# xdotool matches window names in the locale's character set: under the POSIX locale of a
+# fresh install a Japanese title matches nothing. The tests' own locale, whatever the caller's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 # start_xvfb SIZE [COMMAND PREFIX...]: starts an Xvfb of its own, sets DISPLAY and xvfb_pid.
 # The display number is chosen here, not with -displayfd: an Xvfb started in another network
 # namespace does not see the abstract sockets of the others, so with -displayfd it may take
