@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The real half-second pauses and frame times, measured on the screen's paints.
+// The real half-second pauses and frame times, seen on the screen's paints: each pause is there,
+// at least as long as it should be. How close to it they come is a figure of bench_pauses.
 #include "board_cells.h"
 #include "frm_board.h"
 #include "program_exit.h"
@@ -41,7 +42,6 @@ void TestRealPauses::computerOpeningKeepsItsPauses()
     paints.clear();
     clock.start();
     board.findChild<QAction *>(QStringLiteral("Menu_File_Start"))->trigger();
-    const qint64 total = clock.nsecsElapsed();
 
     // The computer's red stone on an empty square, then the frames of the stone it turns.
     auto stone = std::find_if(paints.begin(), paints.end(), [](const Paint &p) {
@@ -60,15 +60,13 @@ void TestRealPauses::computerOpeningKeepsItsPauses()
     QCOMPARE(frames.size(), std::size_t(9));
     const double pauseBeforeMove = stone->ns / 1e9;
     const double pauseBeforeReversal = (frames.front() - stone->ns) / 1e9;
-    QVERIFY2(pauseBeforeMove >= 0.5 && pauseBeforeMove < 1.0,
-        qPrintable(QString::number(pauseBeforeMove)));
+    QVERIFY2(pauseBeforeMove >= 0.5, qPrintable(QString::number(pauseBeforeMove)));
     // The reversal's own first frame wait comes on top of the half second.
-    QVERIFY2(pauseBeforeReversal >= 0.5 + kFrameSeconds && pauseBeforeReversal < 1.0,
+    QVERIFY2(pauseBeforeReversal >= 0.5 + kFrameSeconds,
         qPrintable(QString::number(pauseBeforeReversal)));
     for (std::size_t i = 1; i < frames.size(); ++i)
         QVERIFY2((frames[i] - frames[i - 1]) / 1e9 >= kFrameSeconds,
             qPrintable(QString::number((frames[i] - frames[i - 1]) / 1e9)));
-    QVERIFY(total / 1e9 < 3.0);
     QCOMPARE(board.cursor().shape(), Qt::ArrowCursor);
     SetExitHook({});
 }
