@@ -37,8 +37,11 @@ test-fuzz:
 	  cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS) && fuzz/run-all build/fuzz; \
 	else echo "no fuzz targets yet"; fi
 
+# Each in a network namespace of its own where it can make one (as root): the lookup figures
+# need a name server of their own at 127.0.0.1.
 bench: build
-	@for b in build/default/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/default/bench/bench_*; do \
+	  [ -x "$$b" ] && tests/lan/run-in-netns tests/lan/netns-resolv.conf "$$b"; done
 
 format:
 	@[ -n "$(SOURCES)" ] || { echo "format: no source file found" >&2; exit 1; }
