@@ -85,7 +85,7 @@ void TestDiscoveryLoad::manyUnresolvableNames()
         setup.window->cmdListUpdate->click();
     }
     // Every computer that can be reached is asked and listed, the last line's too.
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), int(resolvable.size()), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), int(resolvable.size()), 30000);
     QTest::qWait(200);
     QCOMPARE(setup.copies->asked, resolvable);
     QCOMPARE(list->count(), int(resolvable.size()));
