@@ -66,7 +66,7 @@ void LinkFigures()
     silent.bind(QHostAddress::LocalHost, 53);
     qint64 arrived = -1;
     QObject::connect(&receiver, &UdpLink::datagramReceived,
-        [&](const QString &) { arrived = clock.nsecsElapsed(); });
+        [&] { arrived = clock.nsecsElapsed(); });
     clock.restart();
     sender.send("tekkoro-slow-host", "waits");
     sender.send("localhost", "goes");
