@@ -22,7 +22,10 @@ start_xvfb() {
         xvfb_pid=$!
         for _ in $(seq 100); do
             kill -0 "$xvfb_pid" 2>/dev/null || break
-            if "$@" xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            # The server that answers must be ours: one that another test started on the same
+            # number a moment earlier answers too, while ours dies on its lock.
+            if "$@" xdpyinfo -display ":$n" >/dev/null 2>&1 \
+                && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
                 export DISPLAY=":$n"
                 return 0
             fi
