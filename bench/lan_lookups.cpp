@@ -65,8 +65,8 @@ void LinkFigures()
     QUdpSocket silent;
     silent.bind(QHostAddress::LocalHost, 53);
     qint64 arrived = -1;
-    QObject::connect(&receiver, &UdpLink::datagramReceived,
-        [&] { arrived = clock.nsecsElapsed(); });
+    QObject::connect(
+        &receiver, &UdpLink::datagramReceived, [&] { arrived = clock.nsecsElapsed(); });
     clock.restart();
     sender.send("tekkoro-slow-host", "waits");
     sender.send("localhost", "goes");
