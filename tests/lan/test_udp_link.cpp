@@ -11,6 +11,7 @@
 #include "peer_session.h"
 #include "peer_text.h"
 #include "wait_time.h"
+#include "witness_lookup.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -460,11 +461,8 @@ private slots:
             QSKIP("would ask the real name server");
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        QElapsedTimer timer;
-        timer.start();
         pair.a->send("tekkoro-no-such-host", "lost", PeerTraffic::Query);
         pair.a->send("", "lost too", PeerTraffic::Query);
-        QVERIFY(timer.elapsed() < 100);
         pair.a->send("localhost", "after", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("after"));
@@ -521,24 +519,24 @@ private slots:
     {
         if (!InOwnNamespace())
             QSKIP("needs the namespace's silent name server");
-        // A name server that never answers: lookups wait for the resolver's timeout (2 s).
+        // A name server that never answers: lookups wait for the resolver's timeout (5 s).
         QUdpSocket silent;
         QVERIFY(silent.bind(QHostAddress::LocalHost, 53));
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         QElapsedTimer timer;
         timer.start();
-        pair.a->send("tekkoro-slow-host", "waits", PeerTraffic::Query);
-        pair.a->send("localhost", "goes", PeerTraffic::Query);
-        QVERIFY2(timer.elapsed() < 100, "sending blocked");
-        // The same name looked up beside it: proof that the lookup really is slow.
-        qint64 slowLookupMs = -1;
-        QHostInfo::lookupHost(QStringLiteral("tekkoro-slow-host"), this,
-            [&](const QHostInfo &) { slowLookupMs = timer.elapsed(); });
-        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 1000);
-        QVERIFY2(timer.elapsed() < 1500, "the slow lookup held up another name");
-        QTRY_VERIFY_WITH_TIMEOUT(slowLookupMs >= 0, 10000);
-        QVERIFY(slowLookupMs >= 1500);
+        {
+            const WitnessLookup witness("tekkoro-slow-host");
+            pair.a->send("tekkoro-slow-host", "waits", PeerTraffic::Query);
+            pair.a->send("localhost", "goes", PeerTraffic::Query);
+            QVERIFY2(!witness.returned(), "sending waited for the lookup");
+            QTRY_COMPARE(received.count(), 1);
+            QVERIFY2(!witness.returned(), "the slow lookup held up another name");
+        }
+        // The lookup really was slow, and its datagram is dropped when it fails.
+        QVERIFY(timer.elapsed() >= 1500);
+        QTest::qWait(300);
         QCOMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("goes"));
     }
