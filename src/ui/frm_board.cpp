@@ -180,6 +180,10 @@ void frmBoard::buildMenus()
     connect(end, &QAction::triggered, this, &QWidget::close);
     connect(mViewtop, &QAction::triggered, this, &frmBoard::Menu_Setting_Viewtop_Click);
     connect(verinfo, &QAction::triggered, this, &frmBoard::Menu_Help_Verinfo_Click);
+
+    // Whatever the application's style, the menus draw their check marks the same way.
+    for (QMenu *menu : bar->findChildren<QMenu *>())
+        menu->setStyle(MenuBarStyle());
 }
 
 QAction *frmBoard::menuItem(MenuItem item, int index) const
