@@ -86,6 +86,8 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     setCentralWidget(mCells);
     connect(mCells, &BoardCells::cellClicked, this,
         [this](int index) { mController.picBoard_Click(static_cast<std::int16_t>(index)); });
+    // The arrow keys and Space reach the board as soon as the window is active.
+    mCells->setFocus();
 
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stbInformationBar"));
