@@ -3,10 +3,10 @@
 
 #include "comma_filter.h"
 #include "compname_file.h"
+#include "message_box.h"
 #include "peer_sender.h"
 #include "peer_session.h"
 #include "peer_text.h"
-#include "tekkoro_message_box.h"
 #include "twips_layout.h"
 
 #include <QCloseEvent>
@@ -112,7 +112,7 @@ void frmChallenge::runDiscovery(const QString &absentFileText)
     const auto names = ReadCompnameFile(mCompnameFolders);
     if (!names) {
         const QPointer<frmChallenge> alive(this);
-        ShowTekkoroMessageBox(this, absentFileText, QMessageBox::Critical);
+        ShowMessageBox(this, absentFileText, MessageIcon::Critical, BoxBlocks::Owner);
         if (alive)
             close();
         return;

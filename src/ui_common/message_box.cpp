@@ -31,13 +31,16 @@ QString MessageBoxText(const QString &text)
     return shown;
 }
 
-void ShowMessageBox(QWidget *owner, const QString &text, MessageIcon icon)
+void ShowMessageBox(QWidget *owner, const QString &text, MessageIcon icon, BoxBlocks blocks)
 {
     QPointer<QMessageBox> box = new QMessageBox(
         BoxIcon(icon), QStringLiteral("Tekkoro"), MessageBoxText(text), QMessageBox::Ok, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::NonModal);
+    if (blocks == BoxBlocks::Owner)
+        box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    else
+        box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Above a board window that is kept on top.
     if (owner && owner->windowHandle()
