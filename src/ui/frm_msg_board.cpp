@@ -96,6 +96,8 @@ frmMsgBoard::frmMsgBoard(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::Framele
         mLabels[static_cast<std::size_t>(i)] = label;
     }
 
+    setAccessibleName(mLabels[0]->text());
+
     mTimer = new QTimer(this);
     mTimer->setObjectName(QStringLiteral("tmrShowTime"));
     mTimer->setTimerType(Qt::PreciseTimer);
@@ -113,6 +115,8 @@ void frmMsgBoard::setMessage(const QString &text)
 {
     for (QLabel *label : mLabels)
         label->setText(text);
+    // One name for the window, for a screen reader, instead of four copies of a label.
+    setAccessibleName(text);
 }
 
 int frmMsgBoard::showTime() const
