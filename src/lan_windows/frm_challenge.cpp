@@ -67,6 +67,7 @@ frmChallenge::frmChallenge(
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 1785, 5265, 1380);
+    lblSendMessage->setBuddy(txtSendMessage); // names the text box for a screen reader
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));

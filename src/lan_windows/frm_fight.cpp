@@ -103,6 +103,7 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 4830, 5265, 1170);
+    lblSendMessage->setBuddy(txtSendMessage); // names the text box for a screen reader
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));

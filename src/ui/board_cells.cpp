@@ -271,8 +271,8 @@ void BoardCells::showFocusMark(bool shown)
 
 void BoardCells::announceFocus()
 {
-    if (!hasFocus())
-        return;
+    // Called on a key this board received, or on taking the focus: the focus is here, even
+    // while the application has not yet seen its window become active again after a menu.
     QAccessibleEvent event(cell(mFocusIndex), QAccessible::Focus);
     QAccessible::updateAccessibility(&event);
 }
