@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The banner's raised lettering as painted: black text over grey, light grey and white copies.
-#include "frm_board.h"
-#include "frm_msg_board.h"
-#include "program_exit.h"
-#include "ui_test_support.h"
+#include "shown_board.h"
 
 #include <QDir>
 #include <QImage>
@@ -93,25 +90,21 @@ private slots:
     void raisedLettering();
 
 private:
-    std::unique_ptr<RecordingClock> mClock;
-    std::unique_ptr<frmBoard> mBoard;
+    std::unique_ptr<ShownBoard> mFixture;
+    frmBoard *mBoard = nullptr;
 };
 
 void TestBannerPixels::init()
 {
-    SetExitHook([](int) {});
-    mClock = std::make_unique<RecordingClock>();
-    mBoard = std::make_unique<frmBoard>(nullptr, LanPorts::anyFree());
-    mBoard->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mBoard.get()));
+    mFixture = std::make_unique<ShownBoard>();
+    QVERIFY(mFixture->open());
+    mBoard = mFixture->window.get();
 }
 
 void TestBannerPixels::cleanup()
 {
-    delete frmMsgBoard::loaded();
-    mBoard.reset();
-    mClock.reset();
-    SetExitHook({});
+    mBoard = nullptr;
+    mFixture.reset();
 }
 
 void TestBannerPixels::raisedLettering_data()
@@ -124,7 +117,7 @@ void TestBannerPixels::raisedLettering_data()
 void TestBannerPixels::raisedLettering()
 {
     QFETCH(QString, text);
-    frmMsgBoard::showText(mBoard.get(), text, 2000);
+    frmMsgBoard::showText(mBoard, text, 2000);
     frmMsgBoard *banner = frmMsgBoard::loaded();
     QVERIFY(QTest::qWaitForWindowExposed(banner));
     const QImage shot = banner->grab().toImage();

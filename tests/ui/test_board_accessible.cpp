@@ -4,10 +4,7 @@
 // delivers no accessibility events; the AT-SPI test in tests/e2e listens to those.)
 #include "board.h"
 #include "board_cells.h"
-#include "frm_board.h"
-#include "frm_msg_board.h"
-#include "program_exit.h"
-#include "ui_test_support.h"
+#include "shown_board.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -73,25 +70,21 @@ private:
                 QCOMPARE(boardInterface()->child(row * 8 + column), cell);
             }
     }
-    std::unique_ptr<RecordingClock> mClock;
-    std::unique_ptr<frmBoard> mBoard;
+    std::unique_ptr<ShownBoard> mFixture;
+    frmBoard *mBoard = nullptr;
 };
 
 void TestBoardAccessible::init()
 {
-    SetExitHook([](int) {});
-    mClock = std::make_unique<RecordingClock>();
-    mBoard = std::make_unique<frmBoard>(nullptr, LanPorts::anyFree());
-    mBoard->show();
-    QVERIFY(QTest::qWaitForWindowActive(mBoard.get()));
+    mFixture = std::make_unique<ShownBoard>();
+    QVERIFY(mFixture->open());
+    mBoard = mFixture->window.get();
 }
 
 void TestBoardAccessible::cleanup()
 {
-    mBoard.reset();
-    delete frmMsgBoard::loaded();
-    mClock.reset();
-    SetExitHook({});
+    mBoard = nullptr;
+    mFixture.reset();
 }
 
 void TestBoardAccessible::boardIsATableOfNamedCells_data()
@@ -151,7 +144,7 @@ void TestBoardAccessible::namesFollowEveryMove()
     // Names agree with the grid at every pause of the move and the computer's reply, except on
     // the one cell whose reversal is still to be shown.
     int pauses = 0;
-    mClock->onWait = [&](double seconds) {
+    mFixture->clock.onWait = [&](double seconds) {
         if (seconds < 0.5)
             return; // a frame of a reversal
         ++pauses;
@@ -164,7 +157,7 @@ void TestBoardAccessible::namesFollowEveryMove()
     };
     QTest::keyClick(mBoard->cells(), Qt::Key_Left);
     QTest::keyClick(mBoard->cells(), Qt::Key_Space); // red (3, 4), then the computer's reply
-    mClock->onWait = nullptr;
+    mFixture->clock.onWait = nullptr;
     QVERIFY(pauses >= 3);
     QVERIFY(gintBoard != before);
     QCOMPARE(
@@ -208,11 +201,11 @@ void TestBoardAccessible::statusTextIsNamed()
 
 void TestBoardAccessible::bannerTextIsNamed()
 {
-    frmMsgBoard::showText(mBoard.get(), QStringLiteral("先手(赤)が手詰まりです．"), 2000);
+    frmMsgBoard::showText(mBoard, QStringLiteral("先手(赤)が手詰まりです．"), 2000);
     QAccessibleInterface *banner = QAccessible::queryAccessibleInterface(frmMsgBoard::loaded());
     QVERIFY(banner);
     QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("先手(赤)が手詰まりです．"));
-    frmMsgBoard::showDefault(mBoard.get());
+    frmMsgBoard::showDefault(mBoard);
     frmMsgBoard::loaded()->setMessage(QStringLiteral("後手(白)が手詰まりです．"));
     QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("後手(白)が手詰まりです．"));
 }

@@ -3,11 +3,8 @@
 // Enter exactly as by a click, on the board window and in a network match.
 #include "board.h"
 #include "board_cells.h"
-#include "frm_board.h"
-#include "frm_msg_board.h"
 #include "peer_session.h"
-#include "program_exit.h"
-#include "ui_test_support.h"
+#include "shown_board.h"
 
 #include <QAction>
 #include <QDir>
@@ -127,30 +124,26 @@ private:
     // Plays the cell by `how` ("click" or a key name) with every box caught and closed.
     Outcome play(const QString &how, int index, FakePeer *peer = nullptr);
 
-    std::unique_ptr<RecordingClock> mClock;
-    std::unique_ptr<frmBoard> mBoard;
+    std::unique_ptr<ShownBoard> mFixture;
+    frmBoard *mBoard = nullptr;
 };
 
 void TestBoardKeyboard::init()
 {
-    SetExitHook([](int) {});
-    mClock = std::make_unique<RecordingClock>();
+    mFixture = std::make_unique<ShownBoard>();
 }
 
 void TestBoardKeyboard::makeBoard(LanPorts ports)
 {
-    mBoard = std::make_unique<frmBoard>(nullptr, ports);
-    mBoard->show();
-    QVERIFY(QTest::qWaitForWindowActive(mBoard.get()));
+    QVERIFY(mFixture->open(ports));
+    mBoard = mFixture->window.get();
     QVERIFY(board()->hasFocus());
 }
 
 void TestBoardKeyboard::cleanup()
 {
-    mBoard.reset();
-    delete frmMsgBoard::loaded();
-    mClock.reset();
-    SetExitHook({});
+    mBoard = nullptr;
+    mFixture.reset();
     gstrCompName.clear();
 }
 
@@ -435,8 +428,7 @@ void TestBoardKeyboard::menusKeepTheirMnemonics()
     makeBoard();
     // Alt+S opens 設定 even while the board holds the keyboard focus.
     QMenu *setting = mBoard->findChild<QMenu *>(QStringLiteral("Menu_Setting"));
-    QTimer::singleShot(
-        0, this, [this] { QTest::keyClick(mBoard.get(), Qt::Key_S, Qt::AltModifier); });
+    QTimer::singleShot(0, this, [this] { QTest::keyClick(mBoard, Qt::Key_S, Qt::AltModifier); });
     QTRY_VERIFY(setting->isVisible());
     setting->hide();
     QCOMPARE(board()->focusIndex(), 28);

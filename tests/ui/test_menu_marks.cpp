@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Check marks of the open menus as painted: a mark beside a checked item, nothing beside an
 // unchecked one.
-#include "frm_board.h"
-#include "program_exit.h"
-#include "ui_test_support.h"
+#include "shown_board.h"
 
 #include <QAction>
 #include <QDir>
@@ -48,24 +46,21 @@ private slots:
 private:
     QImage openAndGrab(QMenu *menu, const QString &artefact);
 
-    std::unique_ptr<RecordingClock> mClock;
-    std::unique_ptr<frmBoard> mBoard;
+    std::unique_ptr<ShownBoard> mFixture;
+    frmBoard *mBoard = nullptr;
 };
 
 void TestMenuMarks::init()
 {
-    SetExitHook([](int) {});
-    mClock = std::make_unique<RecordingClock>();
-    mBoard = std::make_unique<frmBoard>(nullptr, LanPorts::anyFree());
-    mBoard->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mBoard.get()));
+    mFixture = std::make_unique<ShownBoard>();
+    QVERIFY(mFixture->open());
+    mBoard = mFixture->window.get();
 }
 
 void TestMenuMarks::cleanup()
 {
-    mBoard.reset();
-    mClock.reset();
-    SetExitHook({});
+    mBoard = nullptr;
+    mFixture.reset();
 }
 
 QImage TestMenuMarks::openAndGrab(QMenu *menu, const QString &artefact)
