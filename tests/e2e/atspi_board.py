@@ -103,6 +103,8 @@ for kind in ("object:property-change:accessible-name", "object:state-changed:foc
     pyatspi.Registry.registerEventListener(on_event, kind)
 
 app = wait_for("the program on the AT-SPI bus", application)
+# The program learns of the listeners above through the registry: give it a moment.
+pump(1.0)
 frame = wait_for("the board window", lambda: find(app, lambda n: n.name == "ﾃｯｺﾛ"))
 table = wait_for("the board table", lambda: find(frame, lambda n: n.getRole() == pyatspi.ROLE_TABLE))
 status_bar = find(frame, lambda n: n.getRole() == pyatspi.ROLE_STATUS_BAR)
@@ -215,9 +217,10 @@ key("alt+f")
 pump(0.4)
 key("s")
 wait_for("red's turn in the status text", lambda: status.name == RED_TURN)
-if not any(e[0].startswith("object:property-change:accessible-name") and e[2] == RED_TURN
-           for e in events):
-    fail("the status text changed without a name-change event")
+# The signal may come a little after the new text can be read.
+wait_for("a name-change event of the status text", lambda: any(
+    e[0].startswith("object:property-change:accessible-name") and e[2] == RED_TURN
+    for e in events), 10)
 
 # 3. The whole game by keys: walk the focus cell to a legal square and press Space.
 focus = (4, 4)
@@ -251,11 +254,17 @@ while True:
     if not reachable_by_white(expected_red, after):
         fail("after red %r the names show a position no computer move gives: %r" % (target, after))
     changed = {s for s in board if board[s] != after[s]}
-    heard = {e[2] for e in events if e[0].startswith("object:property-change:accessible-name")}
-    for square in changed:
-        name = "%d の %d、%s" % (square[0], square[1], {1: "赤", 2: "白"}[after[square]])
-        if name not in heard:
-            fail("no name-change event for %s" % name)
+    told = {"%d の %d、%s" % (x, y, {1: "赤", 2: "白"}[after[(x, y)]]) for x, y in changed}
+
+    def unheard():
+        heard = {e[2] for e in events if e[0].startswith("object:property-change:accessible-name")}
+        return told - heard
+
+    end = time.monotonic() + 10
+    while unheard() and time.monotonic() < end:
+        pump(0.05)
+    if unheard():
+        fail("no name-change event for %s" % sorted(unheard()))
     board = after
     turns += 1
     if turns == 1:
