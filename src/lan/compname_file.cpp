@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "compname_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace {
 
@@ -31,6 +35,38 @@ std::vector<std::string> SplitLines(const std::string &bytes)
     return lines;
 }
 
+// The contents of an open plain file of at most kMaxFileSize bytes; nullopt for anything else
+// (a folder, a pipe, a device) and on a read error.
+std::optional<std::string> ReadRegularFile(int fd)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+        // It grew past the limit since it was checked.
+        if (bytes.size() > kMaxFileSize) {
+            return std::nullopt;
+        }
+    }
+}
+
 } // namespace
 
 std::optional<std::vector<std::string>> ReadCompnameFile(const std::vector<std::string> &folders)
@@ -40,31 +76,21 @@ std::optional<std::vector<std::string>> ReadCompnameFile(const std::vector<std::
             continue;
         }
         const std::filesystem::path path = std::filesystem::path(folder) / kFileName;
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(path, error);
-        if (!std::filesystem::exists(status)) {
-            continue;
-        }
-        // Present but not a plain file (a folder, a pipe that would block): not readable.
-        if (!std::filesystem::is_regular_file(status)) {
+        // Opened before it is looked at, and without blocking: whatever is at the path when it
+        // is opened is what gets checked, so a pipe swapped in cannot hold the window.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ENOTDIR) {
+                continue;
+            }
             return std::nullopt;
         }
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (error || size > kMaxFileSize) {
+        const std::optional<std::string> bytes = ReadRegularFile(fd);
+        ::close(fd);
+        if (!bytes) {
             return std::nullopt;
         }
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            return std::nullopt;
-        }
-        // One byte more than its size: a file that grew past the limit is seen.
-        std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
-        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (file.bad() || static_cast<std::uintmax_t>(file.gcount()) > kMaxFileSize) {
-            return std::nullopt;
-        }
-        bytes.resize(static_cast<std::size_t>(file.gcount()));
-        return SplitLines(bytes);
+        return SplitLines(*bytes);
     }
     return std::nullopt;
 }

@@ -10,6 +10,11 @@ QString WithoutCommas(QString text)
     return text.remove(QLatin1Char(','));
 }
 
+QString WithFullWidthCommas(QString text)
+{
+    return text.replace(QLatin1Char(','), QChar(0xFF0C));
+}
+
 CommaFilterTextEdit::CommaFilterTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
 }
@@ -35,7 +40,7 @@ void CommaFilterTextEdit::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
-    filtered.setCommitString(WithoutCommas(event->commitString()), event->replacementStart(),
+    filtered.setCommitString(WithFullWidthCommas(event->commitString()), event->replacementStart(),
         event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&filtered);
     event->setAccepted(filtered.isAccepted());
@@ -46,5 +51,5 @@ void CommaFilterTextEdit::insertFromMimeData(const QMimeData *source)
     // Plain text only, so no comma can come in hidden in rich text.
     if (!source || !source->hasText())
         return;
-    insertPlainText(WithoutCommas(source->text()));
+    insertPlainText(WithFullWidthCommas(source->text()));
 }

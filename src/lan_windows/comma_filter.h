@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The text box of a message that travels in a peer message. The comma separates the fields of
-// the message, so an ASCII comma never enters the box: not typed, pasted, dropped nor committed
-// by an input method. The full-width comma "，" is an ordinary character.
+// the message, so an ASCII comma never enters the box: a typed one is dropped, and in pasted,
+// dropped or input-method text each one becomes the full-width comma "，", which keeps the
+// text's meaning. The full-width comma is an ordinary character.
 #pragma once
 
 #include <QPlainTextEdit>
 
 QString WithoutCommas(QString text);
+QString WithFullWidthCommas(QString text);
 
 class CommaFilterTextEdit : public QPlainTextEdit
 {

@@ -3,7 +3,9 @@
 
 #include "comma_filter.h"
 #include "compname_file.h"
+#include "datagram_limit.h"
 #include "message_box.h"
+#include "peer_message.h"
 #include "peer_sender.h"
 #include "peer_session.h"
 #include "peer_text.h"
@@ -68,6 +70,10 @@ frmChallenge::frmChallenge(
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 1785, 5265, 1380);
     lblSendMessage->setBuddy(txtSendMessage); // names the text box for a screen reader
+    lblTooLong = NewDatagramHint(this, lblSendMessage);
+    mLimit = new DatagramLimit(txtSendMessage, lblTooLong, [this](const std::string &text) {
+        return FormatChallenger(selectedName(), gstrCompName, text);
+    });
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
@@ -134,12 +140,22 @@ void frmChallenge::onListUpdateClicked()
     runDiscovery(QStringLiteral(u"端末名ファイルが存在しません．"));
 }
 
-void frmChallenge::onConnectClicked()
+std::string frmChallenge::selectedName() const
 {
     const QList<QListWidgetItem *> selected = lstRunCompList->selectedItems();
-    if (selected.isEmpty())
+    return selected.isEmpty() ? std::string() : selected.first()->text().toStdString();
+}
+
+void frmChallenge::onConnectClicked()
+{
+    if (lstRunCompList->selectedItems().isEmpty())
         return;
-    mSender.sendChallenger(
-        selected.first()->text().toStdString(), txtSendMessage->toPlainText().toStdString());
+    // The box was kept to what fits with the name chosen then; a longer name may be chosen now.
+    const QString text = txtSendMessage->toPlainText();
+    if (!mLimit->fits(text)) {
+        mLimit->showHint();
+        return;
+    }
+    mSender.sendChallenger(selectedName(), text.toStdString());
     close();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CommaFilterTextEdit;
+class DatagramLimit;
 class PeerSender;
 class QFrame;
 class QLabel;
@@ -36,6 +37,7 @@ public:
     QFrame *Line1;
     QLabel *lblSendMessage;
     CommaFilterTextEdit *txtSendMessage;
+    QLabel *lblTooLong; // why the challenge takes no more
     QPushButton *cmdConnect;
 
 protected:
@@ -45,8 +47,10 @@ private:
     void runDiscovery(const QString &absentFileText);
     void onListUpdateClicked();
     void onConnectClicked();
+    std::string selectedName() const;
 
     PeerSender &mSender;
     std::vector<std::string> mCompnameFolders;
     bool mblnFirstActivate = true;
+    DatagramLimit *mLimit;
 };

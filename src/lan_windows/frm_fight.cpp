@@ -3,7 +3,10 @@
 
 #include "caption_frame.h"
 #include "comma_filter.h"
+#include "datagram_limit.h"
+#include "peer_message.h"
 #include "peer_sender.h"
+#include "peer_session.h"
 #include "received_letter.h"
 #include "twips_layout.h"
 
@@ -53,10 +56,7 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     setWindowTitle(QStringLiteral(u"挑戦状"));
     SetFixedWindow(this, 5685, 6735);
 
-    lblRecvInfo = new QLabel(this);
-    lblRecvInfo->setObjectName(QStringLiteral("lblRecvInfo"));
-    lblRecvInfo->setFont(PGothicFont(11.25));
-    PlaceTwips(lblRecvInfo, 210, 105, 3375, 225);
+    lblRecvInfo = NewRecvInfo(this, 3375);
 
     const ReceivedLetter letter = NewReceivedLetter(this);
     lblRecvMessage = letter.lblRecvMessage;
@@ -104,6 +104,11 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 4830, 5265, 1170);
     lblSendMessage->setBuddy(txtSendMessage); // names the text box for a screen reader
+    lblTooLong = NewDatagramHint(this, lblSendMessage);
+    // The numbers of a reply are one digit each, whatever is chosen.
+    new DatagramLimit(txtSendMessage, lblTooLong, [this](const std::string &text) {
+        return FormatResponse(mstrConnectCompName, gstrCompName, 1, 1, 1, text);
+    });
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
@@ -141,8 +146,7 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
 
 void frmFight::setRecvInfo(const QString &text)
 {
-    lblRecvInfo->setText(text);
-    lblRecvInfo->adjustSize();
+    SetRecvInfo(lblRecvInfo, text);
 }
 
 QRadioButton *frmFight::optFightSelect(int index) const
@@ -184,7 +188,7 @@ void frmFight::onReadMeClicked()
     lneSeparate->show();
     setChoicesEnabled(true);
     mOpened = true;
-    SetOuterHeight(this, 7140);
+    GrowOnScreen(this, 7140);
 }
 
 void frmFight::onFightSelectToggled()

@@ -46,6 +46,7 @@ public:
     QGroupBox *fraSenteGote;
     QLabel *lblSendMessage;
     CommaFilterTextEdit *txtSendMessage;
+    QLabel *lblTooLong; // why the reply takes no more
     QPushButton *cmdConnect;
 
 private:

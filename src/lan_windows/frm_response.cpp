@@ -58,10 +58,7 @@ frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
     setWindowTitle(QStringLiteral(u"挑戦状"));
     SetFixedWindow(this, 5685, 4845);
 
-    lblRecvInfo = new QLabel(this);
-    lblRecvInfo->setObjectName(QStringLiteral("lblRecvInfo"));
-    lblRecvInfo->setFont(PGothicFont(11.25));
-    PlaceTwips(lblRecvInfo, 210, 105, 3585, 225);
+    lblRecvInfo = NewRecvInfo(this, 3585);
 
     // Tells the window which layout to open into; never shown.
     chkFightCheck = new QCheckBox(QStringLiteral(u"対戦フラグ"), this);
@@ -141,8 +138,7 @@ frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
 
 void frmResponse::setRecvInfo(const QString &text)
 {
-    lblRecvInfo->setText(text);
-    lblRecvInfo->adjustSize();
+    SetRecvInfo(lblRecvInfo, text);
 }
 
 QRadioButton *frmResponse::optBoardPattern(int index) const
@@ -171,12 +167,12 @@ void frmResponse::onReadMeClicked()
     txtRecvMessage->show();
     cmdOk->setEnabled(true);
     if (chkFightCheck->isChecked()) {
-        SetOuterHeight(this, 5250);
+        GrowOnScreen(this, 5250);
         cmdOk->move(cmdOk->x(), Twips(4305));
         lneSeparate->show();
         fraFightSetting->show();
     } else {
-        SetOuterHeight(this, 3150);
+        GrowOnScreen(this, 3150);
         cmdOk->move(cmdOk->x(), Twips(2205));
     }
 }

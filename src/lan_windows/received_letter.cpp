@@ -37,3 +37,19 @@ ReceivedLetter NewReceivedLetter(QWidget *window)
     letter.lneSeparate->setObjectName(QStringLiteral("lneSeparate"));
     return letter;
 }
+
+QLabel *NewRecvInfo(QWidget *window, int width)
+{
+    auto *label = new QLabel(window);
+    label->setObjectName(QStringLiteral("lblRecvInfo"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(PGothicFont(11.25));
+    PlaceTwips(label, 210, 105, width, 225);
+    return label;
+}
+
+void SetRecvInfo(QLabel *lblRecvInfo, const QString &text)
+{
+    lblRecvInfo->setText(text);
+    lblRecvInfo->adjustSize();
+}

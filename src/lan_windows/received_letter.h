@@ -7,6 +7,7 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QString;
 class QWidget;
 
 struct ReceivedLetter
@@ -18,3 +19,8 @@ struct ReceivedLetter
 };
 
 ReceivedLetter NewReceivedLetter(QWidget *window);
+
+// The sender line at the top of the window, `width` twips wide until it fits itself to its
+// text. The text names a computer as the datagram gave it, so it is shown as plain text.
+QLabel *NewRecvInfo(QWidget *window, int width);
+void SetRecvInfo(QLabel *lblRecvInfo, const QString &text);

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 void PlaceTwips(QWidget *widget, int left, int top, int width, int height)
 {
     widget->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
@@ -22,6 +24,22 @@ void SetFixedWindow(QWidget *window, int clientWidth, int clientHeight)
 void SetOuterHeight(QWidget *window, int outerHeight)
 {
     window->setFixedHeight(Twips(outerHeight - kOuterFrameTwips));
+}
+
+void GrowOnScreen(QWidget *window, int outerHeight)
+{
+    SetOuterHeight(window, outerHeight);
+    const QScreen *screen = window->screen();
+    if (!window->isVisible() || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The title bar and borders, from what the window has now; the new client height as set.
+    const QRect frame = window->frameGeometry();
+    const int frameHeight
+        = Twips(outerHeight - kOuterFrameTwips) + frame.height() - window->height();
+    const int overhang = frame.top() + frameHeight - (area.bottom() + 1);
+    if (overhang > 0)
+        window->move(frame.left(), std::max(area.top(), frame.top() - overhang));
 }
 
 void CentreOnScreen(QWidget *window)

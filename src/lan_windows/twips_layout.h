@@ -25,6 +25,9 @@ void PlaceTwips(QWidget *widget, int left, int top, int width, int height);
 void SetFixedWindow(QWidget *window, int clientWidth, int clientHeight);
 // The outer height includes the title bar and borders (kOuterFrameTwips of them).
 void SetOuterHeight(QWidget *window, int outerHeight);
+// The same for a window on screen that grows: if its bottom would leave the screen's available
+// area, it moves up just enough, never above the area's top.
+void GrowOnScreen(QWidget *window, int outerHeight);
 void CentreOnScreen(QWidget *window);
 
 // A solid one-pixel horizontal line from (left, y) to (right, y), in twips.

@@ -4,6 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -100,11 +108,84 @@ TEST_F(CompnameFile, PresentButUnreadableIsNotSkipped)
     EXPECT_EQ(read(), std::nullopt);
 }
 
+// Runs `body` in a child process and reports whether it ended within `seconds`; a child that is
+// still running then (blocked for good) is killed. Nothing in the test can hang.
+bool EndsWithin(int seconds, const std::function<void()> &body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    if (child < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_F(CompnameFile, PipeIsNotOpened)
 {
     // Opening a pipe without a writer would block the window.
     ASSERT_EQ(mkfifo((first / "Compname.DAT").c_str(), 0600), 0);
-    EXPECT_EQ(read(), std::nullopt);
+    write(second, "SECOND\n");
+    EXPECT_TRUE(EndsWithin(20, [this] {
+        if (read() != std::nullopt)
+            _exit(1);
+    }));
+}
+
+TEST_F(CompnameFile, PipeSwappedInWhileReadingNeverBlocks)
+{
+    // Another process keeps replacing the file by a pipe and back. Every read must end, with
+    // the names or as unreadable, whichever it finds when it opens the path.
+    const fs::path path = first / "Compname.DAT";
+    write(first, "ALPHA\n");
+    EXPECT_TRUE(EndsWithin(30, [&] {
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            const fs::path file = first / "file.tmp", pipe = first / "pipe.tmp";
+            // Never opens the path itself: only renames over it.
+            while (!stop) {
+                if (mkfifo(pipe.c_str(), 0600) == 0)
+                    ::rename(pipe.c_str(), path.c_str());
+                std::ofstream(file, std::ios::binary) << "ALPHA\n";
+                ::rename(file.c_str(), path.c_str());
+            }
+        });
+        int names = 0, unreadable = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            const std::optional<Lines> lines = read();
+            if (!lines)
+                ++unreadable;
+            else if (*lines == Lines {"ALPHA"})
+                ++names;
+        }
+        stop = true;
+        swapper.join();
+        // Both cases met: the race was run.
+        if (names == 0 || unreadable == 0)
+            _exit(2);
+    }));
+}
+
+TEST_F(CompnameFile, DeviceIsUnreadable)
+{
+    // /dev/zero would never end; a symlink to it is not a list of names.
+    fs::create_symlink("/dev/zero", first / "Compname.DAT");
+    EXPECT_TRUE(EndsWithin(20, [this] {
+        if (read() != std::nullopt)
+            _exit(1);
+    }));
 }
 
 TEST_F(CompnameFile, SymlinkToAFileIsFollowed)

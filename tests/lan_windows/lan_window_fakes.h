@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// A sender that records what the LAN windows send, and a watcher that confirms message boxes.
+// A sender that records what the LAN windows send, a watcher that confirms message boxes,
+// finding the open windows, and text that arrives whole (pasted, committed by an input method).
 #pragma once
 
 #include "peer_sender.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -107,4 +111,34 @@ inline bool WaitActive(QWidget *window)
     const bool active = QTest::qWaitForWindowActive(window);
     QCoreApplication::sendPostedEvents();
     return active;
+}
+
+// The visible top-level windows of a kind.
+template<typename T>
+std::vector<T *> OpenWindows()
+{
+    std::vector<T *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
+            found.push_back(window);
+    }
+    return found;
+}
+
+inline void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline void Paste(QWidget *box, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+inline void Commit(QWidget *box, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The message boxes of the challenge and the letter keep ASCII commas out, however the text
-// arrives; the full-width comma is kept.
+// arrives: typed ones are dropped, the others become full-width commas; a full-width comma is
+// kept.
 #include "comma_filter.h"
 #include "frm_challenge.h"
 #include "frm_fight.h"
@@ -31,12 +32,6 @@ void Type(QWidget *widget, const QString &text)
     }
 }
 
-void Paste(QWidget *box, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-}
-
 void Drop(QPlainTextEdit *box, const QString &text)
 {
     QMimeData data;
@@ -49,13 +44,6 @@ void Drop(QPlainTextEdit *box, const QString &text)
     QApplication::sendEvent(target, &move);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-}
-
-void Commit(QWidget *box, const QString &text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(box, &event);
 }
 
 } // namespace
@@ -89,11 +77,13 @@ void TestCommaFilter::commasStayOut_data()
         row("typed full-width comma", "type", QStringLiteral(u"a，b"), QStringLiteral(u"a，b"));
         row("typed Japanese", "type", QStringLiteral(u"よろしく、ね"),
             QStringLiteral(u"よろしく、ね"));
-        row("pasted", "paste", QStringLiteral(u"x,y，z\n,w"), QStringLiteral(u"xy，z\nw"));
-        row("pasted only commas", "paste", QStringLiteral(",,,"), QString());
-        row("dropped", "drop", QStringLiteral("d,r,op"), QStringLiteral("drop"));
+        row("pasted", "paste", QStringLiteral(u"x,y，z\n,w"), QStringLiteral(u"x，y，z\n，w"));
+        row("pasted number", "paste", QStringLiteral("1,000"), QStringLiteral(u"1，000"));
+        row("pasted only commas", "paste", QStringLiteral(",,,"), QStringLiteral(u"，，，"));
+        row("dropped", "drop", QStringLiteral("d,r,op"), QStringLiteral(u"d，r，op"));
         row("dropped full-width", "drop", QStringLiteral(u"，"), QStringLiteral(u"，"));
-        row("input method commit", "commit", QStringLiteral(u"い,ま，"), QStringLiteral(u"いま，"));
+        row("input method commit", "commit", QStringLiteral(u"い,ま，"),
+            QStringLiteral(u"い，ま，"));
     }
 }
 
@@ -143,8 +133,8 @@ void TestCommaFilter::pasteInTheMiddleKeepsTheCursor()
     Paste(&box, QStringLiteral("1,2"));
     Type(&box, QStringLiteral(",c"));
 
-    QCOMPARE(box.toPlainText(), QStringLiteral("a12cb"));
-    QCOMPARE(box.textCursor().position(), 4);
+    QCOMPARE(box.toPlainText(), QStringLiteral(u"a1，2cb"));
+    QCOMPARE(box.textCursor().position(), 5);
 }
 
 QTEST_MAIN(TestCommaFilter)

@@ -5,6 +5,7 @@
 #include "frm_fight.h"
 #include "frm_response.h"
 #include "lan_window_fakes.h"
+#include "twips_layout.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,7 +14,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -85,6 +89,9 @@ private slots:
     void replySealedThenOpened_data();
     void replySealedThenOpened();
     void replyShowsSidesFromTheReadersView();
+    void openedWindowStaysOnScreen_data();
+    void openedWindowStaysOnScreen();
+    void windowTallerThanTheScreenKeepsItsTop();
 };
 
 void TestLetterWindows::letterSealedThenOpened()
@@ -341,6 +348,69 @@ void TestLetterWindows::replyShowsSidesFromTheReadersView()
         QVERIFY(reply.optSenteGote(i)->text().isEmpty());
         QVERIFY(!reply.optSenteGote(i)->isEnabled());
     }
+}
+
+void TestLetterWindows::openedWindowStaysOnScreen_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("top"); // where the sealed window lies
+    QTest::newRow("letter near the bottom") << QStringLiteral("letter") << true << 400;
+    QTest::newRow("letter with room below") << QStringLiteral("letter") << true << 60;
+    QTest::newRow("accepting reply near the bottom") << QStringLiteral("reply") << true << 500;
+    QTest::newRow("declining reply near the bottom") << QStringLiteral("reply") << false << 500;
+}
+
+void TestLetterWindows::openedWindowStaysOnScreen()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, accepted);
+    QFETCH(int, top);
+    RecordingPeerSender sender;
+    std::unique_ptr<QWidget> shown;
+    QPushButton *readMe = nullptr;
+    if (window == QStringLiteral("letter")) {
+        auto *letter = new frmFight(sender);
+        readMe = letter->cmdReadMe;
+        shown.reset(letter);
+    } else {
+        auto *reply = new frmResponse;
+        reply->chkFightCheck->setChecked(accepted);
+        readMe = reply->cmdReadMe;
+        shown.reset(reply);
+    }
+    shown->setAttribute(Qt::WA_DeleteOnClose, false);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    const QRect area = shown->screen()->availableGeometry();
+    QVERIFY(area.height() >= 450); // room for the tallest opened window
+    shown->move(shown->x(), top);
+    QTRY_COMPARE(shown->frameGeometry().top(), top);
+
+    QTest::mouseClick(readMe, Qt::LeftButton);
+
+    const QRect frame = shown->frameGeometry();
+    const int outerHeight = frame.height();
+    QVERIFY(outerHeight > 148);
+    // Moved up only as far as the bottom edge needs, sideways not at all.
+    QCOMPARE(frame.top(), std::min(top, area.bottom() + 1 - outerHeight));
+    QVERIFY(area.contains(frame));
+}
+
+void TestLetterWindows::windowTallerThanTheScreenKeepsItsTop()
+{
+    QWidget window;
+    SetFixedWindow(&window, 5685, 2220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    window.move(area.left() + 10, area.top() + 30);
+    QTRY_COMPARE(window.frameGeometry().top(), area.top() + 30);
+
+    GrowOnScreen(&window, (area.height() + 50) * 15 + kOuterFrameTwips);
+
+    QCOMPARE(window.height(), area.height() + 50);
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(area.left() + 10, area.top()));
 }
 
 QTEST_MAIN(TestLetterWindows)

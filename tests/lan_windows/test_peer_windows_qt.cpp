@@ -24,22 +24,6 @@
 
 namespace {
 
-template<typename T>
-std::vector<T *> OpenWindows()
-{
-    std::vector<T *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
-            found.push_back(window);
-    }
-    return found;
-}
-
-void FlushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 QStringList Entries(const frmChallenge *window)
 {
     QStringList entries;

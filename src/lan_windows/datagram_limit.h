@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// A letter travels as one datagram, so its text box takes no more than one datagram carries,
+// counted in encoded bytes of the whole message, and a hint beside the box says why when text
+// was cut off.
+#pragma once
+
+#include <QObject>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QWidget;
+
+// The most a UDP datagram over IPv4 carries.
+constexpr std::size_t kMaxDatagramBytes = 65507;
+
+// Whether the message (UTF-8) fits in one datagram in the wire's encoding.
+bool FitsInOneDatagram(const std::string &message);
+
+// The hint, hidden until needed, on the row of `lblSendMessage` and right of it.
+QLabel *NewDatagramHint(QWidget *window, const QLabel *lblSendMessage);
+
+class DatagramLimit : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `wholeMessage` gives the message that would be sent for a text of the box (both UTF-8).
+    DatagramLimit(QPlainTextEdit *box, QLabel *hint,
+        std::function<std::string(const std::string &text)> wholeMessage);
+
+    bool fits(const QString &text) const;
+    void showHint();
+
+private:
+    void onContentsChange(int position, int removed, int added);
+    void onTextChanged();
+
+    QPlainTextEdit *mBox;
+    QLabel *mHint;
+    std::function<std::string(const std::string &)> mWholeMessage;
+    int mAddedAt = 0;
+    int mAdded = 0;
+    bool mCutting = false;
+};

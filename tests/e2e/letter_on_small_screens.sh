@@ -1,0 +1,99 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# The real program on small screens: a challenge letter arrives as a datagram, its window opens
+# centred at its sealed height, and after "開封" the whole opened window lies inside the screen's
+# available area, moved up no more than needed. 800 x 600, and 1366 x 768 with a panel of 40
+# pixels at the bottom (the work area a desktop announces on the root window).
+#   letter_on_small_screens.sh <tekkoro> <artefact folder>
+# Needs root for a network and host name of its own; skipped (77) without.
+set -u
+if [ "${TEKKORO_OWN_NAMESPACE:-}" != 1 ]; then
+    unshare -n -u true 2>/dev/null || { echo "SKIP: no network namespace (needs root)"; exit 77; }
+    TEKKORO_OWN_NAMESPACE=1 exec unshare -n -u "$0" "$@"
+fi
+. "$(dirname "$0")/x_session.sh"
+program=$1
+artefacts=$2
+mkdir -p "$artefacts"
+ip link set lo up
+hostname ALPHA
+work=$(mktemp -d)
+chmod 700 "$work"
+xvfb_pid=
+copy=
+cleanup() {
+    [ -n "$copy" ] && kill -9 "$copy" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/err" ] && cat "$work/err" >&2
+    exit 1
+}
+unset QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR="$work"
+
+field() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k {print $NF}'; }
+
+# check SIZE WORKAREA_HEIGHT SHOT
+check() {
+    local size=$1 areaHeight=$2 shot=$3 win y h centred bottom
+    start_xvfb "$size" || fail "Xvfb did not start"
+    local width=${size%x*}
+    "$program" >"$work/out" 2>"$work/err" &
+    copy=$!
+    [ -n "$(find_window 15 timeout 2 xdotool search --all --pid "$copy" --name 'ﾃｯｺﾛ')" ] \
+        || fail "$size: no board window"
+    if [ "$areaHeight" != "${size#*x}" ]; then
+        # What a desktop with a bottom panel announces. Set while the program is connected:
+        # Xvfb forgets the root's properties when its last client leaves.
+        xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $width, $areaHeight"
+        sleep 0.5
+    fi
+    printf 'CHALLENGER,ALPHA,BRAVO,%s' "一局どうですか" >/dev/udp/127.0.0.1/1002 \
+        || fail "$size: the letter was not sent"
+    win=$(find_window 15 timeout 2 xdotool search --all --pid "$copy" --name '^挑戦状$' | head -1)
+    [ -n "$win" ] || fail "$size: no letter window"
+    sleep 0.5
+
+    # Sealed: centred in the available area.
+    y=$(field "$win" 'Absolute upper-left Y')
+    h=$(field "$win" Height)
+    centred=$(((areaHeight - 1) / 2 - h / 2))
+    [ "$h" -lt 200 ] || fail "$size: sealed letter is $h high"
+    [ "$y" = "$centred" ] || fail "$size: sealed letter at y=$y, centred is $centred"
+
+    # Opened: taller, and moved up just enough to end at the area's bottom edge.
+    xdotool mousemove --window "$win" 189 88 click 1
+    for _ in $(seq 100); do
+        [ "$(field "$win" Height)" -gt 400 ] && break
+        sleep 0.1
+    done
+    sleep 0.5
+    h=$(field "$win" Height)
+    y=$(field "$win" 'Absolute upper-left Y')
+    [ "$h" -gt 400 ] || fail "$size: the letter did not open (height $h)"
+    bottom=$((y + h))
+    if [ $((centred + h)) -le "$areaHeight" ]; then
+        [ "$y" = "$centred" ] || fail "$size: opened letter moved to y=$y though it fitted"
+    else
+        [ "$bottom" = "$areaHeight" ] \
+            || fail "$size: opened letter spans y=$y..$bottom, the area ends at $areaHeight"
+    fi
+    [ "$y" -ge 0 ] || fail "$size: opened letter above the screen (y=$y)"
+    echo "$size, available height $areaHeight: sealed at y=$centred, opened ${h} px high at y=$y"
+    [ -n "$shot" ] && { import -window root "$artefacts/$shot" || fail "screenshot $shot"; }
+
+    kill -9 "$copy"
+    wait "$copy" 2>/dev/null
+    copy=
+    kill "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+}
+
+check 800x600 600 letter_opened_800x600.png
+check 1366x768 728 letter_opened_1366x768_panel.png
+echo "all checks passed"

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+// Names and messages from the network, as the letter, reply and challenge windows draw them:
+// the literal characters, never markup laid out, never an image loaded.
+#include "frm_challenge.h"
+#include "frm_fight.h"
+#include "frm_response.h"
+#include "lan_window_fakes.h"
+#include "peer_session.h"
+#include "peer_windows_qt.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+
+// The colour of the picture the senders point at; nothing else in the windows has it.
+const QColor kPictureColour(255, 0, 255);
+
+// Columns from the first to the last one that holds a dark pixel: the width of the text drawn.
+int InkWidth(const QImage &image)
+{
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return last < first ? 0 : last - first + 1;
+}
+
+int PixelsOf(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+// The drawn text is as wide as the literal text: markup laid out would be far narrower.
+bool DrawnAsLiteral(const QImage &drawn, const QFont &font, const QString &literal)
+{
+    const int expected = QFontMetrics(font).horizontalAdvance(literal);
+    const int ink = InkWidth(drawn);
+    if (ink >= expected * 9 / 10 && ink <= expected + 2)
+        return true;
+    qWarning("drawn %d px wide, the literal text is %d px", ink, expected);
+    return false;
+}
+
+QString Repeated(const QString &text, int times)
+{
+    QString all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+} // namespace
+
+class TestOutsideText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { gstrCompName = "ALPHA"; }
+    void cleanup() { FlushDeletes(); }
+
+    void senderLineIsDrawnAsWritten_data();
+    void senderLineIsDrawnAsWritten();
+    void messageIsDrawnAsWritten_data();
+    void messageIsDrawnAsWritten();
+    void challengeListDrawsNamesAsWritten();
+    void hostileSendersAreHarmless_data();
+    void hostileSendersAreHarmless();
+
+private:
+    // A markup sample for every table: the same rows for each window.
+    static void addMarkupRows();
+    std::vector<std::string> folders() const { return {mFolder.path().toStdString()}; }
+
+    QTemporaryDir mFolder;
+    QString mPicture;
+};
+
+void TestOutsideText::initTestCase()
+{
+    QVERIFY(mFolder.isValid());
+    // An empty list: the challenge window opens without a query and without a box.
+    QFile list(mFolder.path() + QStringLiteral("/Compname.DAT"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.close();
+    mPicture = mFolder.path() + QStringLiteral("/p.png");
+    QImage picture(24, 24, QImage::Format_RGB32);
+    picture.fill(kPictureColour);
+    QVERIFY(picture.save(mPicture));
+}
+
+void TestOutsideText::addMarkupRows()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold") << QStringLiteral("<b>BRAVO</b>");
+    QTest::newRow("heading and colour") << QStringLiteral("<h1><font color=red>B</font></h1>");
+    QTest::newRow("entities") << QStringLiteral("&#66;&lt;&amp;&gt;");
+    QTest::newRow("table") << QStringLiteral("<table><tr><td>B</td></tr></table>");
+}
+
+void TestOutsideText::senderLineIsDrawnAsWritten_data()
+{
+    addMarkupRows();
+}
+
+void TestOutsideText::senderLineIsDrawnAsWritten()
+{
+    QFETCH(QString, text);
+    const QString picture = QStringLiteral("<img src=\"%1\">B").arg(mPicture);
+    for (const QString &from : {text, picture}) {
+        RecordingPeerSender sender;
+        PeerWindowsQt windows(sender, {}, folders());
+        QVERIFY(windows.openLetter(from.toStdString(), "hi"));
+        QVERIFY(windows.openReply(from.toStdString(), 1, 1, 1, "hi"));
+        const std::vector<frmFight *> letters = OpenWindows<frmFight>();
+        const std::vector<frmResponse *> replies = OpenWindows<frmResponse>();
+        QCOMPARE(letters.size(), std::size_t(1));
+        QCOMPARE(replies.size(), std::size_t(1));
+        const std::pair<QLabel *, QString> lines[] = {
+            {letters[0]->lblRecvInfo, from + QStringLiteral(u" から挑戦状が届きました")},
+            {replies[0]->lblRecvInfo, from + QStringLiteral(u" から返事が届きました")},
+        };
+        for (const auto &[label, literal] : lines) {
+            QVERIFY(QTest::qWaitForWindowExposed(label->window()));
+            const QImage drawn = label->grab().toImage();
+            QVERIFY2(DrawnAsLiteral(drawn, label->font(), literal), qPrintable(literal));
+            QCOMPARE(PixelsOf(label->window()->grab().toImage(), kPictureColour), 0);
+        }
+    }
+}
+
+void TestOutsideText::messageIsDrawnAsWritten_data()
+{
+    addMarkupRows();
+}
+
+void TestOutsideText::messageIsDrawnAsWritten()
+{
+    QFETCH(QString, text);
+    const QString message = text + QStringLiteral("<img src=\"%1\">").arg(mPicture);
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    QVERIFY(windows.openLetter("BRAVO", message.toStdString()));
+    QVERIFY(windows.openReply("BRAVO", 2, 1, 1, message.toStdString()));
+    std::vector<QWidget *> opened;
+    for (frmFight *letter : OpenWindows<frmFight>()) {
+        letter->cmdReadMe->click();
+        opened.push_back(letter->txtRecvMessage);
+    }
+    for (frmResponse *reply : OpenWindows<frmResponse>()) {
+        reply->cmdReadMe->click();
+        opened.push_back(reply->txtRecvMessage);
+    }
+    QCOMPARE(opened.size(), std::size_t(2));
+    for (QWidget *box : opened) {
+        QVERIFY(QTest::qWaitForWindowExposed(box->window()));
+        auto *edit = qobject_cast<QPlainTextEdit *>(box);
+        const QRect line = edit->cursorRect(QTextCursor(edit->document()));
+        const QImage drawn
+            = edit->viewport()
+                  ->grab(QRect(0, line.top(), edit->viewport()->width(), line.height()))
+                  .toImage();
+        // The text wraps at the box's width: the first line at least is full of characters.
+        QVERIFY(InkWidth(drawn) > edit->viewport()->width() / 2);
+        QCOMPARE(PixelsOf(box->window()->grab().toImage(), kPictureColour), 0);
+    }
+}
+
+void TestOutsideText::challengeListDrawsNamesAsWritten()
+{
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    const QStringList names
+        = {QStringLiteral("<b>BRAVO</b>"), QStringLiteral("<font color=red>B</font>"),
+            QStringLiteral("&#66;&lt;&amp;&gt;"), QStringLiteral("<img src=\"%1\">").arg(mPicture)};
+    for (const QString &name : names)
+        windows.addRunningComputer(name.toStdString());
+    windows.showChallengeWindow();
+    const std::vector<frmChallenge *> shown = OpenWindows<frmChallenge>();
+    QCOMPARE(shown.size(), std::size_t(1));
+    QListWidget *list = shown.front()->lstRunCompList;
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QCOMPARE(list->count(), int(names.size()));
+    for (int row = 0; row < 3; ++row) {
+        const QImage drawn
+            = list->viewport()->grab(list->visualItemRect(list->item(row))).toImage();
+        QVERIFY2(DrawnAsLiteral(drawn, list->font(), names[row]), qPrintable(names[row]));
+    }
+    QCOMPARE(PixelsOf(list->window()->grab().toImage(), kPictureColour), 0);
+}
+
+void TestOutsideText::hostileSendersAreHarmless_data()
+{
+    QTest::addColumn<QString>("text");
+    // As rich text: a stack overflow in the layout, a minute of layout, a read without end.
+    QTest::newRow("64 KB of nested tables")
+        << Repeated(QStringLiteral("<table><tr><td>"), 4300) + QStringLiteral("X");
+    QTest::newRow("20 nested tables")
+        << Repeated(QStringLiteral("<table><tr><td>"), 20) + QStringLiteral("X");
+    QTest::newRow("endless image") << QStringLiteral("<img src=\"/dev/zero\">X");
+}
+
+void TestOutsideText::hostileSendersAreHarmless()
+{
+    QFETCH(QString, text);
+    const std::string hostile = text.toStdString();
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    QVERIFY(windows.openLetter(hostile, hostile));
+    QVERIFY(windows.openReply(hostile, 1, 1, 1, hostile));
+    windows.addRunningComputer(hostile);
+    windows.showChallengeWindow();
+
+    std::vector<QWidget *> shown;
+    for (frmFight *letter : OpenWindows<frmFight>()) {
+        QCOMPARE(letter->lblRecvInfo->text().left(20), text.left(20));
+        letter->cmdReadMe->click();
+        shown.push_back(letter);
+    }
+    for (frmResponse *reply : OpenWindows<frmResponse>()) {
+        reply->cmdReadMe->click();
+        shown.push_back(reply);
+    }
+    for (frmChallenge *challenge : OpenWindows<frmChallenge>())
+        shown.push_back(challenge);
+    QCOMPARE(shown.size(), std::size_t(3));
+    for (QWidget *window : shown) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Drawn, with the text in it.
+        QVERIFY(InkWidth(window->grab().toImage()) > window->width() / 2);
+    }
+}
+
+QTEST_MAIN(TestOutsideText)
+#include "test_outside_text.moc"

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// The one message box of every window: its text drawn as written, line breaks for carriage
+// returns, and what it blocks while it is up.
+#include "message_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `look` on the box as soon as it is up, then confirms it.
+void WhileUp(const std::function<void(QMessageBox *)> &look)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            poll->stop();
+            look(box);
+            box->button(QMessageBox::Ok)->click();
+            poll->deleteLater();
+            return;
+        }
+    });
+    poll->start(10);
+}
+
+int InkWidth(const QImage &image)
+{
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return last < first ? 0 : last - first + 1;
+}
+
+} // namespace
+
+class TestMessageBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textIsDrawnAsWritten();
+    void blocksWhatItShould_data();
+    void blocksWhatItShould();
+};
+
+void TestMessageBox::textIsDrawnAsWritten()
+{
+    QTemporaryDir folder;
+    QImage picture(24, 24, QImage::Format_RGB32);
+    const QColor colour(255, 0, 255);
+    picture.fill(colour);
+    QVERIFY(picture.save(folder.path() + QStringLiteral("/p.png")));
+    // Short enough for one line of the box; rich text would find the picture from here.
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const QString line = QStringLiteral("<b>B</b><img src=\"p.png\">");
+
+    int ink = 0, expected = 0, pictureDots = -1, lines = 0;
+    WhileUp([&](QMessageBox *box) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label)
+            return;
+        const QImage drawn = label->grab().toImage();
+        ink = InkWidth(drawn);
+        expected = QFontMetrics(label->font()).horizontalAdvance(line);
+        lines = drawn.height() / QFontMetrics(label->font()).lineSpacing();
+        pictureDots = 0;
+        const QImage whole = box->grab().toImage();
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                pictureDots += whole.pixelColor(x, y) == colour;
+    });
+    ShowMessageBox(nullptr, line + QStringLiteral("\r") + line, MessageIcon::Information);
+
+    QVERIFY2(ink >= expected * 9 / 10 && ink <= expected + 2,
+        qPrintable(QStringLiteral("drawn %1 px, literal %2 px").arg(ink).arg(expected)));
+    QCOMPARE(lines, 2);
+    QCOMPARE(pictureDots, 0);
+}
+
+void TestMessageBox::blocksWhatItShould_data()
+{
+    QTest::addColumn<bool>("blocksOwner");
+    QTest::newRow("the board's: nothing") << false;
+    QTest::newRow("the challenge window's: its owner") << true;
+}
+
+void TestMessageBox::blocksWhatItShould()
+{
+    QFETCH(bool, blocksOwner);
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    bool seen = false, ownerBlocked = false, otherBlocked = true;
+    WhileUp([&](QMessageBox *box) {
+        seen = true;
+        ownerBlocked = QApplication::activeModalWidget() == box && box->parentWidget() == &owner;
+        otherBlocked = box->windowModality() == Qt::ApplicationModal;
+    });
+    ShowMessageBox(&owner, QStringLiteral("x"), MessageIcon::Critical,
+        blocksOwner ? BoxBlocks::Owner : BoxBlocks::Nothing);
+
+    QVERIFY(seen);
+    QCOMPARE(ownerBlocked, blocksOwner);
+    QVERIFY(!otherBlocked);
+}
+
+QTEST_MAIN(TestMessageBox)
+#include "test_message_box.moc"
