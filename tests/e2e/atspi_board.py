@@ -11,7 +11,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 PID, WINDOW, ARTEFACTS = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 RED_TURN = "先手(赤)の番です．"
@@ -103,8 +103,10 @@ for kind in ("object:property-change:accessible-name", "object:state-changed:foc
     pyatspi.Registry.registerEventListener(on_event, kind)
 
 app = wait_for("the program on the AT-SPI bus", application)
-# The program learns of the listeners above through the registry: give it a moment.
+# The program learns of the listeners above through the registry: give it a moment. What was
+# cached of it before then was never kept up to date by events: read it afresh.
 pump(1.0)
+Atspi.Accessible.clear_cache(app)
 frame = wait_for("the board window", lambda: find(app, lambda n: n.name == "ﾃｯｺﾛ"))
 table = wait_for("the board table", lambda: find(frame, lambda n: n.getRole() == pyatspi.ROLE_TABLE))
 status_bar = find(frame, lambda n: n.getRole() == pyatspi.ROLE_STATUS_BAR)
