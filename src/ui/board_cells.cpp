@@ -33,7 +33,8 @@ QString ContentName(StonePicture content)
 
 void PaintFocusMark(QPainter &painter, const QRect &cell)
 {
-    // Half-pixel rectangles of a one-pixel pen fill whole pixels at any device pixel ratio.
+    // Rectangles on half pixels: a one-pixel pen then fills whole rows and columns, scaled with
+    // the device pixel ratio.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
