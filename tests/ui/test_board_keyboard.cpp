@@ -3,6 +3,7 @@
 // Enter exactly as by a click, on the board window and in a network match.
 #include "board.h"
 #include "board_cells.h"
+#include "peer_message.h"
 #include "peer_session.h"
 #include "shown_board.h"
 
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -329,7 +331,10 @@ void TestBoardKeyboard::networkMoveByKeysSendsThePut()
     PeerSession &session = mBoard->lan().session();
     session.sendChallenger("127.0.0.1", "x");
     QTRY_COMPARE(peer.received.size(), 1);
-    session.dispatch("RESPONSE,tekkoro-self,127.0.0.1,1,1,2,ok", "127.0.0.1");
+    const std::optional<PeerMessage> reply
+        = ReadPeerMessage("RESPONSE,tekkoro-self,127.0.0.1,1,1,2,ok");
+    QVERIFY(reply);
+    session.dispatch(*reply, {"127.0.0.1", ports.peerSend});
     QTRY_COMPARE(peer.received.size(), 2);
     QCOMPARE(peer.received[1], QStringLiteral("BATTLE,127.0.0.1,tekkoro-self"));
     QTRY_COMPARE(status(), QStringLiteral("先手(赤)の番です．"));
