@@ -20,7 +20,48 @@ private slots:
     void leftoverFileDoesNotBlock_data();
     void leftoverFileDoesNotBlock();
     void plantedLinkIsNotFollowed();
+    void folderWithoutALockFileStarts();
 };
+
+namespace {
+
+// A forked child that is killed and reaped when the test leaves, whether it passes or fails.
+class Child final
+{
+public:
+    explicit Child(pid_t pid) : mPid(pid) { }
+    ~Child() { end(); }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    void end()
+    {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
+        mPid = -1;
+    }
+
+private:
+    pid_t mPid;
+};
+
+// Both ends of a pipe, closed on leaving.
+struct Pipe
+{
+    Pipe() { ok = pipe(ends) == 0; }
+    ~Pipe()
+    {
+        if (ok) {
+            close(ends[0]);
+            close(ends[1]);
+        }
+    }
+    int ends[2] = {-1, -1};
+    bool ok = false;
+};
+
+} // namespace
 
 void TestSingleInstance::secondCopyIsRefusedWhileTheFirstHoldsIt()
 {
@@ -42,26 +83,25 @@ void TestSingleInstance::secondCopyIsRefusedWhileTheFirstHoldsIt()
 void TestSingleInstance::killedCopyLeavesNothingThatBlocks()
 {
     QTemporaryDir dir;
-    int ready[2];
-    QCOMPARE(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
+    Pipe ready;
+    QVERIFY(ready.ok);
+    const pid_t pid = fork();
+    if (pid == 0) {
         SingleInstance held(dir.path());
         const char answer = held.acquire() ? 'y' : 'n';
-        (void)!write(ready[1], &answer, 1);
+        (void)!write(ready.ends[1], &answer, 1);
         pause();
         _exit(0);
     }
+    QVERIFY(pid > 0);
+    Child child(pid);
     char answer = 0;
-    QCOMPARE(read(ready[0], &answer, 1), 1);
+    QCOMPARE(read(ready.ends[0], &answer, 1), 1);
     QCOMPARE(answer, 'y');
     SingleInstance next(dir.path());
     QVERIFY(!next.acquire());
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    child.end();
     QVERIFY(next.acquire());
-    close(ready[0]);
-    close(ready[1]);
 }
 
 void TestSingleInstance::leftoverFileDoesNotBlock_data()
@@ -92,6 +132,18 @@ void TestSingleInstance::plantedLinkIsNotFollowed()
     SingleInstance instance(dir.path());
     instance.acquire();
     QVERIFY(!QFile::exists(target));
+}
+
+// No folder to put the lock file in: nothing to check against, so the game starts (twice).
+void TestSingleInstance::folderWithoutALockFileStarts()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no such folder"));
+    SingleInstance first(missing);
+    SingleInstance second(missing);
+    QVERIFY(first.acquire());
+    QVERIFY(second.acquire());
+    QVERIFY(!QFile::exists(first.lockPath()));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
