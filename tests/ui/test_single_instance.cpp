@@ -6,7 +6,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +30,7 @@ private slots:
     void leftoverFileDoesNotBlock();
     void plantedLinkIsNotFollowed();
     void folderWithoutALockFileStarts();
+    void fileSystemWithoutLocksStarts();
 };
 
 namespace {
@@ -60,6 +70,21 @@ struct Pipe
     int ends[2] = {-1, -1};
     bool ok = false;
 };
+
+// From here on, in this process, every flock fails with ENOLCK, as on a file system that
+// keeps no locks.
+bool FailEveryFlock()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program {static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
 
 } // namespace
 
@@ -144,6 +169,33 @@ void TestSingleInstance::folderWithoutALockFileStarts()
     QVERIFY(first.acquire());
     QVERIFY(second.acquire());
     QVERIFY(!QFile::exists(first.lockPath()));
+}
+
+// Locks that fail for any reason but another holder refuse nothing. Run in a child, whose
+// flock calls all fail.
+void TestSingleInstance::fileSystemWithoutLocksStarts()
+{
+    QTemporaryDir dir;
+    Pipe report;
+    QVERIFY(report.ok);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        char answer = 'f'; // the filter could not be installed
+        if (FailEveryFlock()) {
+            const int probe = ::open("/dev/null", O_RDONLY);
+            const bool failing = ::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == ENOLCK;
+            SingleInstance instance(dir.path());
+            answer = !failing ? 'p' : instance.acquire() ? 'y' : 'n';
+        }
+        (void)!write(report.ends[1], &answer, 1);
+        _exit(0);
+    }
+    QVERIFY(pid > 0);
+    Child child(pid);
+    char answer = 0;
+    QCOMPARE(read(report.ends[0], &answer, 1), 1);
+    QVERIFY2(answer != 'f' && answer != 'p', "flock could not be made to fail");
+    QCOMPARE(answer, 'y');
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
