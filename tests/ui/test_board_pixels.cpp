@@ -108,7 +108,9 @@ void TestBoardPixels::cleanup()
 
 QString TestBoardPixels::boardDiffers(const std::map<int, Look> &stones) const
 {
-    const QImage shot = mBoard->grab().toImage();
+    // At one image pixel per window pixel, whatever scale the screen has.
+    const QImage shot = mBoard->grab().toImage().scaled(
+        mBoard->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // The block of cells starts 7 pixels (105 twips) into the black board area; cells lie
     // 21 pixels apart and show their picture inside a one-pixel border.
     const QPoint board = mBoard->cells()->mapTo(mBoard.get(), QPoint(0, 0));
