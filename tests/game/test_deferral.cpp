@@ -47,6 +47,13 @@ TEST_F(Deferral, StopDuringAReversalWaitsForTheMoveAndEndsTheCycle)
     ASSERT_NE(relay, log.end());
     EXPECT_LT(turn, relay) << "the board is laid out again only after the move";
     expectStopped();
+
+    // That Stop is used up: in the next game the computer answers again.
+    log.clear();
+    controller.Menu_File_Start_Click();
+    controller.picBoard_Click(27);
+    EXPECT_EQ(count("wait 0.500000"), 3) << "the move's pause, the computer's, its move's";
+    EXPECT_EQ(view.status, "先手(赤)の番です．");
 }
 
 TEST_F(Deferral, StopDuringTheComputersLastMoveShowsNoResult)
