@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <functional>
 
 #include <fcntl.h>
 #include <linux/filter.h>
@@ -35,14 +36,33 @@ private slots:
 
 namespace {
 
-// A forked child that is killed and reaped when the test leaves, whether it passes or fails.
-class Child final
+// Runs `body` in a forked child, which reports its one-letter answer and then waits. The
+// child is killed and reaped when this object goes, whether the test passes or fails.
+class ChildAnswer final
 {
 public:
-    explicit Child(pid_t pid) : mPid(pid) { }
-    ~Child() { end(); }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
+    explicit ChildAnswer(const std::function<char()> &body)
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            const char answer = body();
+            (void)!write(ends[1], &answer, 1);
+            pause();
+            _exit(0);
+        }
+        close(ends[1]); // a child that dies unheard gives end of file, not a hang
+        if (mPid > 0 && read(ends[0], &mAnswer, 1) != 1)
+            mAnswer = 0;
+        close(ends[0]);
+    }
+    ~ChildAnswer() { end(); }
+    ChildAnswer(const ChildAnswer &) = delete;
+    ChildAnswer &operator=(const ChildAnswer &) = delete;
+
+    char answer() const { return mAnswer; } // 0: no child, or no answer
     void end()
     {
         if (mPid <= 0)
@@ -53,22 +73,8 @@ public:
     }
 
 private:
-    pid_t mPid;
-};
-
-// Both ends of a pipe, closed on leaving.
-struct Pipe
-{
-    Pipe() { ok = pipe(ends) == 0; }
-    ~Pipe()
-    {
-        if (ok) {
-            close(ends[0]);
-            close(ends[1]);
-        }
-    }
-    int ends[2] = {-1, -1};
-    bool ok = false;
+    pid_t mPid = -1;
+    char mAnswer = 0;
 };
 
 // From here on, in this process, every flock fails with ENOLCK, as on a file system that
@@ -108,21 +114,12 @@ void TestSingleInstance::secondCopyIsRefusedWhileTheFirstHoldsIt()
 void TestSingleInstance::killedCopyLeavesNothingThatBlocks()
 {
     QTemporaryDir dir;
-    Pipe ready;
-    QVERIFY(ready.ok);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        SingleInstance held(dir.path());
-        const char answer = held.acquire() ? 'y' : 'n';
-        (void)!write(ready.ends[1], &answer, 1);
-        pause();
-        _exit(0);
-    }
-    QVERIFY(pid > 0);
-    Child child(pid);
-    char answer = 0;
-    QCOMPARE(read(ready.ends[0], &answer, 1), 1);
-    QCOMPARE(answer, 'y');
+    ChildAnswer child([&] {
+        // Held until the child is killed.
+        auto *held = new SingleInstance(dir.path());
+        return held->acquire() ? 'y' : 'n';
+    });
+    QCOMPARE(child.answer(), 'y');
     SingleInstance next(dir.path());
     QVERIFY(!next.acquire());
     child.end();
@@ -176,26 +173,17 @@ void TestSingleInstance::folderWithoutALockFileStarts()
 void TestSingleInstance::fileSystemWithoutLocksStarts()
 {
     QTemporaryDir dir;
-    Pipe report;
-    QVERIFY(report.ok);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        char answer = 'f'; // the filter could not be installed
-        if (FailEveryFlock()) {
-            const int probe = ::open("/dev/null", O_RDONLY);
-            const bool failing = ::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == ENOLCK;
-            SingleInstance instance(dir.path());
-            answer = !failing ? 'p' : instance.acquire() ? 'y' : 'n';
-        }
-        (void)!write(report.ends[1], &answer, 1);
-        _exit(0);
-    }
-    QVERIFY(pid > 0);
-    Child child(pid);
-    char answer = 0;
-    QCOMPARE(read(report.ends[0], &answer, 1), 1);
-    QVERIFY2(answer != 'f' && answer != 'p', "flock could not be made to fail");
-    QCOMPARE(answer, 'y');
+    const ChildAnswer child([&] {
+        if (!FailEveryFlock())
+            return 'f';
+        const int probe = ::open("/dev/null", O_RDONLY);
+        if (::flock(probe, LOCK_EX | LOCK_NB) == 0 || errno != ENOLCK)
+            return 'f';
+        SingleInstance instance(dir.path());
+        return instance.acquire() ? 'y' : 'n';
+    });
+    QVERIFY2(child.answer() != 'f', "flock could not be made to fail");
+    QCOMPARE(child.answer(), 'y');
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
