@@ -119,30 +119,26 @@ TEST(CalcNextMove, HandComputedScores)
     struct Case
     {
         const char *name;
-        std::int16_t pattern; // walls laid over the position
         const char *rows[8];
         Square chosen;
         std::vector<Score> scores;
     };
     const Case cases[] = {
-        {"walled corners cost nothing: (2,1) keeps 16", 2,
-            {"........", "...WR...", "........", "........", "........", ".R......", ".W......",
-                "..W....."},
+        {"walled corners cost nothing: (2,1) keeps 16",
+            {"#......#", "...WR...", "........", "........", "........", ".R......", ".W......",
+                "#.W....#"},
             {2, 1}, {{2, 1, 16}, {3, 7, 13}}},
-        {"the square inside a corner weighs 10, below (3,6) at 18", 1,
+        {"the square inside a corner weighs 10, below (3,6) at 18",
             {"........", "........", "...WR...", "........", "...R....", "..W.....", "........",
                 "........"},
             {3, 6}, {{2, 2, 11}, {3, 6, 19}}},
-        {"(1,7) weighs 14 and gets 5 for the edge", 1,
+        {"(1,7) weighs 14 and gets 5 for the edge",
             {"........", ".WR.....", "........", "........", "........", "........", "........",
                 "......WR"},
             {1, 7}, {{1, 7, 14 + 1 + 5}, {6, 1, 14 + 1 + 5}}},
     };
     for (const Case &c : cases) {
         gintBoard = GridFromText(c.rows);
-        if (c.pattern == 2)
-            for (auto [x, y] : {std::pair {1, 1}, {1, 8}, {8, 1}, {8, 8}})
-                gintBoard[x][y] = kWall;
         EXPECT_EQ(choose(1), c.chosen) << c.name;
         for (const Score &s : c.scores)
             EXPECT_EQ(gintScore[s.x][s.y], s.score) << c.name << " at " << s.x << "," << s.y;
