@@ -112,7 +112,14 @@ table = wait_for("the board table", lambda: find(frame, lambda n: n.getRole() ==
 status_bar = find(frame, lambda n: n.getRole() == pyatspi.ROLE_STATUS_BAR)
 if status_bar is None or status_bar.childCount < 1:
     fail("no status bar with its text")
-status = status_bar[0]
+status_label = status_bar[0]
+
+
+def status_text():
+    Atspi.Accessible.clear_cache(status_label)
+    return status_label.name
+
+
 if table.childCount != 64:
     fail("the table has %d cells" % table.childCount)
 grid = table.queryTable()
@@ -122,6 +129,8 @@ if (grid.nRows, grid.nColumns) != (8, 8):
 
 def read_board():
     """The names of the 64 cells, as {(x, y): value}; fails on a name of another form."""
+    # Names as the program has them now: a cache that missed an event would keep an old one.
+    Atspi.Accessible.clear_cache(table)
     board = {}
     for row in range(8):
         for column in range(8):
@@ -195,7 +204,7 @@ def result_box():
 
 def settled(previous):
     """The board once the computer has answered: red's turn and names that stay."""
-    if status.name != RED_TURN and result_box() is None:
+    if status_text() != RED_TURN and result_box() is None:
         return None
     first = read_board()
     pump(0.3)
@@ -217,7 +226,7 @@ shoot("atspi_board_after_load.png")
 key("alt+f")
 pump(0.4)
 key("s")
-wait_for("red's turn in the status text", lambda: status.name == RED_TURN)
+wait_for("red's turn in the status text", lambda: status_text() == RED_TURN)
 # The signal may come a little after the new text can be read.
 wait_for("a name-change event of the status text", lambda: any(
     e[0].startswith("object:property-change:accessible-name") and e[2] == RED_TURN
@@ -272,7 +281,7 @@ while True:
     turns += 1
     if turns == 1:
         shoot("atspi_board_after_first_move.png")
-    print("turn %d: red %r, %d stones changed, status %r" % (turns, target, len(changed), status.name))
+    print("turn %d: red %r, %d stones changed, status %r" % (turns, target, len(changed), status_text()))
     if turns > 64:
         fail("the game does not end")
 
@@ -291,6 +300,6 @@ if not boxes:
     fail("the result box has no window of its own")
 key("Return", window=boxes[0])
 wait_for("the result box to close", lambda: result_box() is None, 10)
-if status.name != "":
-    fail("status after the game: %r" % status.name)
+if status_text() != "":
+    fail("status after the game: %r" % status_text())
 print("all checks passed")
