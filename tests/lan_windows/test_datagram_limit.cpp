@@ -5,6 +5,7 @@
 #include "frm_challenge.h"
 #include "frm_fight.h"
 #include "lan_window_fakes.h"
+#include "painted.h"
 #include "peer_message.h"
 #include "peer_session.h"
 #include "peer_text.h"
@@ -40,12 +41,7 @@ bool HintDrawn(QWidget *window)
     auto *hint = window->findChild<QLabel *>(QStringLiteral("lblTooLong"));
     if (!hint)
         return false;
-    const QImage area = window->grab(hint->geometry()).toImage();
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            if (qGray(area.pixel(x, y)) < 128)
-                return true;
-    return false;
+    return Darkest(window->grab().toImage(), hint->geometry()) < 128;
 }
 
 } // namespace

@@ -263,7 +263,8 @@ void TestFrmChallenge::updateWithTheFileGoneShowsTheShortText()
     QVERIFY(QFile::remove(dir.path() + QStringLiteral("/Compname.DAT")));
     MessageBoxWatcher boxes;
     int entriesWhileBoxUp = -1;
-    boxes.onShown = [&] { entriesWhileBoxUp = window ? window->lstRunCompList->count() : -2; };
+    boxes.onShown
+        = [&](QMessageBox *) { entriesWhileBoxUp = window ? window->lstRunCompList->count() : -2; };
 
     QTest::mouseClick(window->cmdListUpdate, Qt::LeftButton);
     QTRY_VERIFY(window.isNull());

@@ -2,6 +2,8 @@
 // The one message box of every window: its text drawn as written, line breaks for carriage
 // returns, and what it blocks while it is up.
 #include "message_box.h"
+#include "message_box_watcher.h"
+#include "painted.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,41 +17,6 @@
 #include <QTimer>
 
 #include <functional>
-
-namespace {
-
-// Runs `look` on the box as soon as it is up, then confirms it.
-void WhileUp(const std::function<void(QMessageBox *)> &look)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            poll->stop();
-            look(box);
-            box->button(QMessageBox::Ok)->click();
-            poll->deleteLater();
-            return;
-        }
-    });
-    poll->start(10);
-}
-
-int InkWidth(const QImage &image)
-{
-    int first = image.width(), last = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    return last < first ? 0 : last - first + 1;
-}
-
-} // namespace
 
 class TestMessageBox : public QObject
 {
@@ -73,7 +40,8 @@ void TestMessageBox::textIsDrawnAsWritten()
     const QString line = QStringLiteral("<b>B</b><img src=\"p.png\">");
 
     int ink = 0, expected = 0, pictureDots = -1, lines = 0;
-    WhileUp([&](QMessageBox *box) {
+    MessageBoxWatcher boxes;
+    boxes.onShown = [&](QMessageBox *box) {
         auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         if (!label)
             return;
@@ -81,12 +49,8 @@ void TestMessageBox::textIsDrawnAsWritten()
         ink = InkWidth(drawn);
         expected = QFontMetrics(label->font()).horizontalAdvance(line);
         lines = drawn.height() / QFontMetrics(label->font()).lineSpacing();
-        pictureDots = 0;
-        const QImage whole = box->grab().toImage();
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                pictureDots += whole.pixelColor(x, y) == colour;
-    });
+        pictureDots = PixelsOf(box->grab().toImage(), colour);
+    };
     ShowMessageBox(nullptr, line + QStringLiteral("\r") + line, MessageIcon::Information);
 
     QVERIFY2(ink >= expected * 9 / 10 && ink <= expected + 2,
@@ -113,11 +77,12 @@ void TestMessageBox::blocksWhatItShould()
     QVERIFY(QTest::qWaitForWindowExposed(&other));
 
     bool seen = false, ownerBlocked = false, otherBlocked = true;
-    WhileUp([&](QMessageBox *box) {
+    MessageBoxWatcher boxes;
+    boxes.onShown = [&](QMessageBox *box) {
         seen = true;
         ownerBlocked = QApplication::activeModalWidget() == box && box->parentWidget() == &owner;
         otherBlocked = box->windowModality() == Qt::ApplicationModal;
-    });
+    };
     ShowMessageBox(&owner, QStringLiteral("x"), MessageIcon::Critical,
         blocksOwner ? BoxBlocks::Owner : BoxBlocks::Nothing);
 
