@@ -16,7 +16,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+
+Q_DECLARE_METATYPE(MessageIcon)
 
 class TestMessageBox : public QObject
 {
@@ -24,6 +28,8 @@ class TestMessageBox : public QObject
 
 private slots:
     void textIsDrawnAsWritten();
+    void iconIsDrawnInItsColour_data();
+    void iconIsDrawnInItsColour();
     void blocksWhatItShould_data();
     void blocksWhatItShould();
 };
@@ -57,6 +63,42 @@ void TestMessageBox::textIsDrawnAsWritten()
         qPrintable(QStringLiteral("drawn %1 px, literal %2 px").arg(ink).arg(expected)));
     QCOMPARE(lines, 2);
     QCOMPARE(pictureDots, 0);
+}
+
+void TestMessageBox::iconIsDrawnInItsColour_data()
+{
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<int>("hue"); // of the picture's most saturated pixels, in degrees
+    QTest::newRow("critical: red") << MessageIcon::Critical << 0;
+    QTest::newRow("exclamation: yellow") << MessageIcon::Exclamation << 50;
+    QTest::newRow("information: blue") << MessageIcon::Information << 240;
+}
+
+void TestMessageBox::iconIsDrawnInItsColour()
+{
+    QFETCH(MessageIcon, icon);
+    QFETCH(int, hue);
+    std::map<int, int> hues; // 10-degree band -> pixels
+    MessageBoxWatcher boxes;
+    boxes.onShown = [&](QMessageBox *box) {
+        auto *picture = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+        if (!picture)
+            return;
+        const QImage drawn
+            = box->grab(QRect(picture->mapTo(box, QPoint()), picture->size())).toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (const QColor c = drawn.pixelColor(x, y);
+                    c.hsvSaturation() > 150 && c.value() > 100)
+                    ++hues[c.hsvHue() / 10 * 10];
+    };
+    ShowMessageBox(nullptr, QStringLiteral("x"), icon);
+
+    QVERIFY(!hues.empty());
+    const auto most = std::max_element(
+        hues.begin(), hues.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    const int off = std::abs(most->first + 5 - hue) % 360;
+    QVERIFY2(std::min(off, 360 - off) <= 20, qPrintable(QString::number(most->first)));
 }
 
 void TestMessageBox::blocksWhatItShould_data()
