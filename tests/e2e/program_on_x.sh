@@ -40,11 +40,20 @@ no_sanitizer_report() {
     ! grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$work/$1.err" \
         || fail "sanitizer report from $1"
 }
-shoot() { # window file
-    import -window root -crop "$(xwininfo -id "$1" | awk '/Width/{w=$2}/Height/{h=$2}/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}END{print w"x"h"+"x"+"y}')" \
-        "$artefacts/$2" || fail "screenshot $2"
+crop() { # window -> its place on the screen, for import -crop
+    xwininfo -id "$1" | awk '/Width/{w=$2}/Height/{h=$2}/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}END{print w"x"h"+"x"+"y}'
 }
-geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k {print $NF}'; }
+shoot() { # window file
+    import -window root -crop "$(crop "$1")" "$artefacts/$2" || fail "screenshot $2"
+}
+stones() { # window menuHeight -> how many of the 64 cells show something other than the blue face
+    import -window root -crop "$(crop "$1")" +repage -depth 8 txt:- 2>/dev/null | awk -v m="$2" '
+        BEGIN { for (c = 0; c < 8; ++c) for (r = 0; r < 8; ++r) want[(18 + 21 * c) "," (m + 18 + 21 * r)] = 1 }
+        { split($1, p, ":") } (p[1] in want) && $3 != "#0000FF" { ++n }
+        END { print n + 0 }'
+}
+sized() { [ "$(field "$1" Width)" = 183 ]; }
+stones_are() { [ "$(stones "$1" "$2")" = "$3" ]; }
 click_cell() { # window menuHeight index
     local i=$(($3 - 1))
     xdotool mousemove --window "$1" $((7 + (i % 8) * 21 + 11)) $(($2 + 7 + (7 - i / 8) * 21 + 11)) click 1
@@ -61,9 +70,9 @@ start_copy first
 first=$copy_pid
 win=$(board_window "$first")
 [ -n "$win" ] || fail "no board window"
-sleep 0.5
-width=$(geometry "$win" Width)
-height=$(geometry "$win" Height)
+wait_until 10 sized "$win"
+width=$(field "$win" Width)
+height=$(field "$win" Height)
 [ "$width" = 183 ] || fail "width $width"
 menu=$((height - 207))
 [ "$menu" -ge 15 ] && [ "$menu" -le 32 ] || fail "height $height"
@@ -75,7 +84,7 @@ start_copy second
 second=$copy_pid
 box=$(find_window 10 timeout 2 xdotool search --all --pid "$second" --name '^Tekkoro$' | head -1)
 [ -n "$box" ] || fail "second copy showed no box"
-sleep 0.3
+wait_until 10 viewable "$box" || fail "the box is not shown"
 shoot "$box" second_copy_box.png
 [ -z "$(timeout 5 xdotool search --all --pid "$second" --name 'ﾃｯｺﾛ' 2>/dev/null)" ] || fail "second board shown"
 xdotool windowfocus --sync "$box" 2>/dev/null
@@ -87,11 +96,12 @@ wait "$second"
 no_sanitizer_report second
 kill -0 "$first" 2>/dev/null || fail "first copy ended"
 
-# 3. A move against the computer by mouse, and its reply, then a screenshot.
+# 3. A move against the computer by mouse, and its reply: two stones more on the board.
+wait_until 10 stones_are "$win" "$menu" 4 || fail "$(stones "$win" "$menu") stones at the start"
 menu_key "$win" s
 sleep 0.3
 click_cell "$win" "$menu" 27
-sleep 2.5
+wait_until 15 stones_are "$win" "$menu" 6 || fail "$(stones "$win" "$menu") stones after a move"
 shoot "$win" board_after_moves.png
 
 # 4. Ending through the menu while the computer makes its opening move (player type 2) ends
