@@ -1,17 +1,23 @@
 # SPDX-License-Identifier: MIT
-# make run    build and start the game
+# make run    build and start the game (the game preset: no tests, no benchmarks)
 # make test   build and run every test: the default build, the sanitizer build,
 #             the fuzz targets for a short while, and the format check
 JOBS ?= $(shell nproc)
+# Found in the tree, not asked of git: a source tarball has no repository.
+SOURCES = $(shell find src tests bench fuzz packaging -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
-.PHONY: run build test test-default test-asan test-fuzz format format-check bench package clean
+.PHONY: run game build test test-default test-asan test-fuzz format format-check bench package clean
 
 build:
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-run: build
-	./build/default/src/ui/tekkoro
+game:
+	cmake --preset game
+	cmake --build --preset game -j $(JOBS)
+
+run: game
+	./build/game/src/ui/tekkoro
 
 test: format-check test-default test-asan test-fuzz
 	@echo "make test: all checks passed"
@@ -31,17 +37,23 @@ test-fuzz:
 	  cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS) && fuzz/run-all build/fuzz; \
 	else echo "no fuzz targets yet"; fi
 
+# Each in a network namespace of its own where it can make one (as root): the lookup figures
+# need a name server of their own at 127.0.0.1.
 bench: build
-	@for b in build/default/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/default/bench/bench_*; do \
+	  [ -x "$$b" ] && tests/lan/run-in-netns tests/lan/netns-resolv.conf "$$b"; done
 
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@[ -n "$(SOURCES)" ] || { echo "format: no source file found" >&2; exit 1; }
+	clang-format -i $(SOURCES)
 
 format-check:
-	git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror
+	@[ -n "$(SOURCES)" ] || { echo "format-check: no source file found" >&2; exit 1; }
+	@clang-format --dry-run --Werror $(SOURCES)
+	@echo "format-check: $(words $(SOURCES)) files follow .clang-format"
 
-package: build
-	cd build/default && cpack -G DEB
+package: game
+	cd build/game && cpack -G DEB
 
 clean:
 	rm -rf build

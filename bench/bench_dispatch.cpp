@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The dispatcher over a mix of datagrams: most are dropped (other addressee, bad command, too
 // few fields, unsolicited), some answered (RUNCHECK), some played (a whole exchange of moves).
-#include "board.h"
-#include "game_controller.h"
-#include "game_view.h"
-#include "peer_link.h"
-#include "peer_session.h"
-#include "peer_windows.h"
-#include "wait_time.h"
+// The session is the tests' own (tests/lan/lan_harness.h), records and all; the records are
+// cleared now and then so that they do not grow with the run.
+#include "lan_harness.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,62 +12,26 @@
 
 namespace {
 
-class Link final : public PeerLink
+void Forget(Lan &lan)
 {
-public:
-    void send(const std::string &, const std::string &text) override { bytes += text.size(); }
-    bool cameFrom(const std::string &, const std::string &address) const override
-    {
-        return address == "10.0.0.2";
+    lan.network.wire.clear();
+    for (auto &[name, computer] : lan.computers) {
+        computer->log.clear();
+        computer->link.sent.clear();
+        computer->link.traffics.clear();
+        computer->windows.log.clear();
+        computer->windows.running.clear();
+        computer->windows.letters.clear();
+        computer->windows.replies.clear();
+        computer->view.sent.clear();
     }
-    std::size_t bytes = 0;
-};
-
-class Windows final : public PeerWindows
-{
-public:
-    void addRunningComputer(const std::string &) override { ++calls; }
-    bool openLetter(const std::string &, const std::string &) override { return ++calls, true; }
-    bool openReply(
-        const std::string &, std::int16_t, std::int16_t, std::int16_t, const std::string &) override
-    {
-        return ++calls, true;
-    }
-    void showMatchBanner() override { ++calls; }
-    int calls = 0;
-};
-
-class View final : public GameView
-{
-public:
-    void setStatusText(const std::string &) override { }
-    void setBusyPointer(bool) override { }
-    void setCellsEnabled(bool) override { }
-    void setMenuEnabled(MenuItem, std::int16_t, bool) override { }
-    void setMenuChecked(MenuItem, std::int16_t, bool) override { }
-    void showBanner(const std::string &, int) override { }
-    void showMessageBox(const std::string &, MessageIcon) override { }
-    void sendMove(std::int16_t) override { }
-};
-
-class NoWait final : public WaitClock
-{
-public:
-    void waitFor(double) override { }
-};
+}
 
 void BM_DispatchMixedDatagrams(benchmark::State &state)
 {
-    NoWait clock;
-    SetWaitClock(&clock);
-    gstrCompName = "ALPHA";
-    View view;
-    GameController controller(view);
-    Link link;
-    Windows windows;
-    PeerSession session(link, windows, controller);
-    controller.Menu_Setting_Player_Type_Click(1);
-    controller.Menu_Setting_Pattern_Type_Click(1);
+    Lan lan;
+    Computer &alpha = lan.add("ALPHA", "10.0.0.1");
+    lan.add("BRAVO", "10.0.0.2");
     const std::vector<std::string> mix = {
         "RUNCHECK,BRAVO,CHARLIE",
         "RUNCHECK,ALPHA,BRAVO",
@@ -90,37 +50,33 @@ void BM_DispatchMixedDatagrams(benchmark::State &state)
     };
     std::size_t i = 0;
     for (auto _ : state) {
-        session.dispatch(mix[i], "10.0.0.2");
-        if (++i == mix.size())
+        alpha.receive(mix[i], "10.0.0.2");
+        if (++i == mix.size()) {
             i = 0;
+            Forget(lan);
+        }
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["datagrams_per_s"]
         = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    SetWaitClock(nullptr);
 }
 BENCHMARK(BM_DispatchMixedDatagrams);
 
 // A whole match start and its first moves per iteration: what an honest peer makes it do.
 void BM_DispatchMatchStartAndMoves(benchmark::State &state)
 {
-    NoWait clock;
-    SetWaitClock(&clock);
-    gstrCompName = "ALPHA";
-    View view;
-    GameController controller(view);
-    Link link;
-    Windows windows;
-    PeerSession session(link, windows, controller);
+    Lan lan;
+    Computer &alpha = lan.add("ALPHA", "10.0.0.1");
+    lan.add("BRAVO", "10.0.0.2");
     for (auto _ : state) {
-        session.sendResponse("BRAVO", 1, 1, 2, "");
-        session.dispatch("BATTLE,ALPHA,BRAVO", "10.0.0.2"); // BRAVO moves first
-        session.dispatch("PUT,ALPHA,BRAVO,20", "10.0.0.2");
-        controller.picBoard_Click(19);
-        session.dispatch("PUT,ALPHA,BRAVO,27", "10.0.0.2");
+        alpha.on([&] { alpha.session.sendResponse("BRAVO", 1, 1, 2, ""); });
+        alpha.receive("BATTLE,ALPHA,BRAVO", "10.0.0.2"); // BRAVO moves first
+        alpha.receive("PUT,ALPHA,BRAVO,20", "10.0.0.2");
+        alpha.on([&] { alpha.controller.picBoard_Click(19); });
+        alpha.receive("PUT,ALPHA,BRAVO,27", "10.0.0.2");
+        Forget(lan);
     }
     state.SetItemsProcessed(state.iterations() * 3);
-    SetWaitClock(nullptr);
 }
 BENCHMARK(BM_DispatchMatchStartAndMoves);
 

@@ -110,8 +110,12 @@ int main(int argc, char *argv[])
 
     // The peer listens on a free port of its own; the board window sends there.
     const quint16 peerPort = FreePort();
+    // The peer's replies and moves all leave from one socket, as from a peer's sending port.
+    QUdpSocket peerPuts;
+    peerPuts.bind(QHostAddress::LocalHost, 0);
     LanPorts ports = LanPorts::anyFree();
     ports.peer = peerPort;
+    ports.peerSend = peerPuts.localPort();
     frmBoard board(nullptr, ports);
     board.show();
     // "localhost" is both names: the board resolves it to 127.0.0.1, where the peer sends from.
@@ -128,12 +132,12 @@ int main(int argc, char *argv[])
     const quint16 boardPort = ntohs(bound.sin6_port);
 
     UdpLink peer(nullptr, peerPort, 0, boardPort, UdpLink::BindAddress::LocalHost);
-    QUdpSocket peerPuts;
-    peerPuts.bind(QHostAddress::LocalHost, 0);
     // The challenged player accepts at once, plays first on the normal board.
-    QObject::connect(&peer, &UdpLink::datagramReceived, [&peer](const QString &text) {
-        if (text.startsWith(QStringLiteral("CHALLENGER,localhost,localhost,")))
-            peer.send("localhost", "RESPONSE,localhost,localhost,1,1,1,よろしく");
+    QObject::connect(&peer, &UdpLink::datagramReceived, [&](const QByteArray &datagram) {
+        if (datagram.startsWith("CHALLENGER,localhost,localhost,"))
+            peerPuts.writeDatagram(
+                QStringLiteral("RESPONSE,localhost,localhost,1,1,1,よろしく").toUtf8(),
+                QHostAddress::LocalHost, boardPort);
     });
 
     // The result box at the end of a match is closed as a player would.

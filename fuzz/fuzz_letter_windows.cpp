@@ -23,6 +23,7 @@ namespace {
 class NoSender final : public PeerSender
 {
 public:
+    void beginDiscovery() override { }
     void sendRunCheck(const std::string &) override { }
     void sendChallenger(const std::string &, const std::string &) override { }
     void sendResponse(

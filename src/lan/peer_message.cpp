@@ -198,6 +198,65 @@ std::optional<std::int16_t> PeerRoundedNumber(std::string_view field)
     return static_cast<std::int16_t>(value);
 }
 
+std::optional<PeerMessage> ReadPeerMessage(std::string_view text)
+{
+    const std::vector<std::string_view> fields = SplitPeerFields(text);
+    if (fields.size() < 2) {
+        return std::nullopt;
+    }
+    const std::optional<PeerCommand> command = ParsePeerCommand(fields[0]);
+    if (!command || fields.size() < MinimumFieldCount(*command)) {
+        return std::nullopt;
+    }
+    PeerMessage message;
+    message.command = *command;
+    message.to = fields[1];
+    message.from = fields[2];
+    switch (*command) {
+    case PeerCommand::Challenger:
+        message.text = PeerFieldsFrom(text, 3);
+        break;
+    case PeerCommand::Response:
+        message.answer = PeerNumber(fields[3]);
+        message.pattern = PeerRoundedNumber(fields[4]);
+        message.side = PeerRoundedNumber(fields[5]);
+        message.text = PeerFieldsFrom(text, 6);
+        break;
+    case PeerCommand::Put:
+        message.cell = PeerRoundedNumber(fields[3]);
+        break;
+    case PeerCommand::RunCheck:
+    case PeerCommand::Running:
+    case PeerCommand::Battle:
+        break;
+    }
+    return message;
+}
+
+std::optional<PeerCommand> PeekPeerCommand(
+    std::string_view bytes, const std::vector<std::string> &addressee)
+{
+    // A comma is one byte in every character set a datagram comes in, never part of another.
+    const std::size_t first = bytes.find(',');
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<PeerCommand> command = ParsePeerCommand(bytes.substr(0, first));
+    if (!command) {
+        return std::nullopt;
+    }
+    const std::size_t second = bytes.find(',', first + 1);
+    const std::string_view to = second == std::string_view::npos
+        ? bytes.substr(first + 1)
+        : bytes.substr(first + 1, second - first - 1);
+    for (const std::string &name : addressee) {
+        if (to == name) {
+            return command;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string FormatRunCheck(std::string_view to, std::string_view from)
 {
     return Join({"RUNCHECK", to, from});

@@ -31,6 +31,32 @@ double PeerNumber(std::string_view field);
 // the digits, no floating point); nullopt when it lies outside the 16-bit range.
 std::optional<std::int16_t> PeerRoundedNumber(std::string_view field);
 
+// One received message, read once: its command, addressee and sender, the fields of its
+// command and its free text whole.
+struct PeerMessage
+{
+    PeerCommand command = PeerCommand::RunCheck;
+    std::string to;
+    std::string from;
+    double answer = 0.0; // RESPONSE field 4
+    // RESPONSE fields 5 and 6 and the cell of PUT, rounded; nullopt beyond 16 bits.
+    std::optional<std::int16_t> pattern;
+    std::optional<std::int16_t> side;
+    std::optional<std::int16_t> cell;
+    std::string text; // CHALLENGER from field 4 on, RESPONSE from field 7 on, commas kept
+};
+
+// The message in a decoded datagram; nullopt when it has no field 2, a command word that is
+// none of the six, or fewer fields than its command needs.
+std::optional<PeerMessage> ReadPeerMessage(std::string_view text);
+
+// The first step of reading a datagram, on its bytes before they are decoded: the command word
+// when field 1 is one of the six and field 2 is exactly one of `addressee` (the own name in
+// each character set a datagram may come in); nullopt otherwise. Never refuses bytes that
+// ReadPeerMessage would read as a message to one of those names.
+std::optional<PeerCommand> PeekPeerCommand(
+    std::string_view bytes, const std::vector<std::string> &addressee);
+
 // The texts sent; names and message texts go in as given.
 std::string FormatRunCheck(std::string_view to, std::string_view from);
 std::string FormatRunning(std::string_view to, std::string_view from);

@@ -10,6 +10,8 @@ class PeerSender
 public:
     virtual ~PeerSender() = default;
     // Texts are UTF-8; the link encodes them for the wire.
+    // A new discovery run: answers to the queries of earlier runs are no longer listed.
+    virtual void beginDiscovery() = 0;
     virtual void sendRunCheck(const std::string &name) = 0;
     virtual void sendChallenger(const std::string &name, const std::string &message) = 0;
     // answer 1 accepted / 2 declined; an acceptance is stored for the coming BATTLE.

@@ -6,6 +6,7 @@
 #include "peer_message.h"
 #include "peer_windows.h"
 
+#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -17,9 +18,8 @@ namespace {
 
 // A number field that selects one of lowest..highest, or nullopt.
 std::optional<std::int16_t> Choice(
-    std::string_view field, std::int16_t lowest, std::int16_t highest)
+    std::optional<std::int16_t> value, std::int16_t lowest, std::int16_t highest)
 {
-    const std::optional<std::int16_t> value = PeerRoundedNumber(field);
     if (!value || *value < lowest || *value > highest) {
         return std::nullopt;
     }
@@ -53,89 +53,123 @@ struct QueuedMoveTicket
     std::shared_ptr<std::size_t> count;
 };
 
+// A name from the wire as one line of a terminal: control characters written as \xNN.
+std::string Printable(const std::string &text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // C1 controls are C2 80..9F in UTF-8.
+        const bool c1 = c == 0xC2 && i + 1 < text.size()
+            && static_cast<unsigned char>(text[i + 1]) >= 0x80
+            && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            const auto shown = c1 ? static_cast<unsigned char>(text[++i]) : c;
+            line += "\\x";
+            line += kHex[shown >> 4];
+            line += kHex[shown & 0xF];
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
 } // namespace
 
-PeerSession::PeerSession(PeerLink &link, PeerWindows &windows, GameController &controller)
-    : mLink(link), mWindows(windows), mController(controller)
+PeerSession::PeerSession(
+    PeerLink &link, PeerWindows &windows, GameController &controller, std::uint16_t peerSendPort)
+    : mLink(link), mWindows(windows), mController(controller), mPeerSendPort(peerSendPort)
 {
 }
 
-void PeerSession::dispatch(const std::string &text, const std::string &senderAddress)
+void PeerSession::dispatch(const PeerMessage &message, const PeerSource &source)
 {
     // A computer without a name can be addressed by nobody.
-    if (text.empty() || gstrCompName.empty()) {
+    if (gstrCompName.empty() || message.to != gstrCompName) {
         return;
     }
-    const std::vector<std::string_view> fields = SplitPeerFields(text);
-    if (fields.size() < 2 || fields[1] != gstrCompName) {
-        return;
-    }
-    const std::optional<PeerCommand> command = ParsePeerCommand(fields[0]);
-    if (!command || fields.size() < MinimumFieldCount(*command)) {
-        return;
-    }
-    const std::string from(fields[2]);
-    switch (*command) {
+    switch (message.command) {
     case PeerCommand::RunCheck:
-        mLink.send(from, FormatRunning(from, gstrCompName));
+        mLink.send(message.from, FormatRunning(message.from, gstrCompName), PeerTraffic::Answer);
         break;
     case PeerCommand::Running:
-        onRunning(from);
+        onRunning(message, source);
         break;
     case PeerCommand::Challenger:
-        mWindows.openLetter(from, std::string(PeerFieldsFrom(text, 3)));
+        mWindows.openLetter(message.from, message.text);
         break;
     case PeerCommand::Response:
-        onResponse(text, from, senderAddress);
+        onResponse(message, source);
         break;
     case PeerCommand::Battle:
-        onBattle(from, senderAddress);
+        onBattle(message, source);
         break;
     case PeerCommand::Put:
-        onPut(from, std::string(fields[3]), senderAddress);
+        onPut(message, source);
         break;
     }
 }
 
-void PeerSession::onRunning(const std::string &from)
+bool PeerSession::fromPeer(const PeerMessage &message, const PeerSource &source, bool awaited)
 {
-    if (TakeOne(mRunChecksOpen, from)) {
-        mWindows.addRunningComputer(from);
+    if (source.port == mPeerSendPort && mLink.cameFrom(message.from, source.address)) {
+        return true;
+    }
+    if (awaited && mRefusalsTold.insert(message.from).second) {
+        std::string addresses;
+        for (const std::string &address : mLink.addressesOf(message.from)) {
+            addresses += (addresses.empty() ? "" : " ") + address;
+        }
+        const std::string name = Printable(message.from);
+        std::fprintf(stderr,
+            "tekkoro: dropped %s from %s: it came from %s port %u, but %s resolves to %s "
+            "(taken only from those addresses, port %u)\n",
+            PeerCommandWord(message.command), name.c_str(), source.address.c_str(),
+            unsigned(source.port), name.c_str(),
+            addresses.empty() ? "no address" : addresses.c_str(), unsigned(mPeerSendPort));
+        std::fflush(stderr);
+    }
+    return false;
+}
+
+void PeerSession::onRunning(const PeerMessage &message, const PeerSource &source)
+{
+    if (mRunChecksOpen.count(message.from) != 0 && mLink.cameFrom(message.from, source.address)) {
+        TakeOne(mRunChecksOpen, message.from);
+        mWindows.addRunningComputer(message.from);
     }
 }
 
-void PeerSession::onResponse(
-    const std::string &text, const std::string &from, const std::string &senderAddress)
+void PeerSession::onResponse(const PeerMessage &message, const PeerSource &source)
 {
-    const std::vector<std::string_view> fields = SplitPeerFields(text);
-    const double answer = PeerNumber(fields[3]);
-    const std::optional<std::int16_t> pattern = Choice(fields[4], 1, 4);
-    const std::optional<std::int16_t> side = Choice(fields[5], 1, 2);
-    if ((answer != 1.0 && answer != 2.0) || !pattern || !side) {
+    const std::optional<std::int16_t> pattern = Choice(message.pattern, 1, 4);
+    const std::optional<std::int16_t> side = Choice(message.side, 1, 2);
+    if ((message.answer != 1.0 && message.answer != 2.0) || !pattern || !side) {
         return;
     }
-    if (mChallengesOpen.count(from) == 0 || !mLink.cameFrom(from, senderAddress)) {
+    if (mChallengesOpen.count(message.from) == 0 || !fromPeer(message, source, true)) {
         return;
     }
-    const std::int16_t accepted = answer == 1.0 ? 1 : 2;
+    const std::int16_t accepted = message.answer == 1.0 ? 1 : 2;
     // A refused window drops the whole reply: no BATTLE leaves, so neither computer starts.
-    if (!mWindows.openReply(
-            from, accepted, *pattern, *side, std::string(PeerFieldsFrom(text, 6)))) {
+    if (!mWindows.openReply(message.from, accepted, *pattern, *side, message.text)) {
         return;
     }
-    TakeOne(mChallengesOpen, from);
+    TakeOne(mChallengesOpen, message.from);
     if (accepted != 1) {
         return;
     }
-    mLink.send(from, FormatBattle(from, gstrCompName));
+    mLink.send(message.from, FormatBattle(message.from, gstrCompName), PeerTraffic::Peer);
     // The challenged player's side 1 makes this computer move second.
-    beginMatch(from, *side == 1 ? 5 : 4, *pattern);
+    beginMatch(message.from, *side == 1 ? 5 : 4, *pattern);
 }
 
-void PeerSession::onBattle(const std::string &from, const std::string &senderAddress)
+void PeerSession::onBattle(const PeerMessage &message, const PeerSource &source)
 {
-    const auto it = mAcceptances.find(from);
-    if (it == mAcceptances.end() || !mLink.cameFrom(from, senderAddress)) {
+    const auto it = mAcceptances.find(message.from);
+    if (it == mAcceptances.end() || !fromPeer(message, source, true)) {
         return;
     }
     const Agreement agreement = it->second.front();
@@ -143,21 +177,21 @@ void PeerSession::onBattle(const std::string &from, const std::string &senderAdd
     if (it->second.empty()) {
         mAcceptances.erase(it);
     }
-    beginMatch(from, static_cast<std::int16_t>(agreement.side + 3), agreement.pattern);
+    beginMatch(message.from, static_cast<std::int16_t>(agreement.side + 3), agreement.pattern);
 }
 
-void PeerSession::onPut(
-    const std::string &from, const std::string &indexField, const std::string &senderAddress)
+void PeerSession::onPut(const PeerMessage &message, const PeerSource &source)
 {
-    const std::optional<std::int16_t> index = Choice(indexField, 1, 64);
+    const std::optional<std::int16_t> index = Choice(message.cell, 1, 64);
     if (!index || *mQueuedMoves >= kMaxQueuedMoves) {
         return;
     }
     // Judged when its turn comes: a match start queued before it may change the opponent.
     // The ticket holds the move's place in the queue until the command is gone.
-    mController.receiveMove(*index,
-        [this, from, senderAddress, ticket = std::make_shared<QueuedMoveTicket>(mQueuedMoves)] {
-            return from == mstrMatchCompName && mLink.cameFrom(from, senderAddress);
+    mController.receiveMove(
+        *index, [this, message, source, ticket = std::make_shared<QueuedMoveTicket>(mQueuedMoves)] {
+            const bool opponent = message.from == mstrMatchCompName;
+            return opponent && fromPeer(message, source, mController.playerType() >= 4);
         });
 }
 
@@ -168,7 +202,13 @@ void PeerSession::beginMatch(
     mController.startMatch(playerType, pattern, [this, opponent] {
         mWindows.showMatchBanner();
         mstrMatchCompName = opponent;
+        mRefusalsTold.erase(opponent);
     });
+}
+
+void PeerSession::beginDiscovery()
+{
+    mRunChecksOpen.clear();
 }
 
 void PeerSession::sendRunCheck(const std::string &name)
@@ -176,22 +216,23 @@ void PeerSession::sendRunCheck(const std::string &name)
     if (!name.empty()) {
         ++mRunChecksOpen[name];
     }
-    mLink.send(name, FormatRunCheck(name, gstrCompName));
+    mLink.send(name, FormatRunCheck(name, gstrCompName), PeerTraffic::Query);
 }
 
 void PeerSession::sendChallenger(const std::string &name, const std::string &message)
 {
     if (!name.empty()) {
         ++mChallengesOpen[name];
+        mRefusalsTold.erase(name);
     }
-    mLink.send(name, FormatChallenger(name, gstrCompName, message));
+    mLink.send(name, FormatChallenger(name, gstrCompName, message), PeerTraffic::Peer);
 }
 
 void PeerSession::sendResponse(const std::string &challenger, std::int16_t answer,
     std::int16_t pattern, std::int16_t side, const std::string &message)
 {
-    mLink.send(
-        challenger, FormatResponse(challenger, gstrCompName, answer, pattern, side, message));
+    mLink.send(challenger, FormatResponse(challenger, gstrCompName, answer, pattern, side, message),
+        PeerTraffic::Peer);
     const bool valid = pattern >= 1 && pattern <= 4 && side >= 1 && side <= 2;
     if (answer != 1 || !valid) {
         return;
@@ -200,6 +241,7 @@ void PeerSession::sendResponse(const std::string &challenger, std::int16_t answe
     mintSenteGote = side;
     if (!challenger.empty()) {
         mAcceptances[challenger].push_back({pattern, side});
+        mRefusalsTold.erase(challenger);
     }
 }
 
@@ -208,5 +250,6 @@ void PeerSession::sendPut(std::int16_t index)
     if (mstrMatchCompName.empty()) {
         return;
     }
-    mLink.send(mstrMatchCompName, FormatPut(mstrMatchCompName, gstrCompName, index));
+    mLink.send(
+        mstrMatchCompName, FormatPut(mstrMatchCompName, gstrCompName, index), PeerTraffic::Peer);
 }

@@ -10,11 +10,20 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class GameController;
 class PeerLink;
 class PeerWindows;
+struct PeerMessage;
+
+// Where a datagram came from: the address in the link's text form, and the port.
+struct PeerSource
+{
+    std::string address;
+    std::uint16_t port = 0;
+};
 
 extern std::string gstrCompName; // this computer's name, read when the board window loads
 
@@ -23,15 +32,19 @@ extern std::string gstrCompName; // this computer's name, read when the board wi
 class PeerSession final : public PeerSender
 {
 public:
-    PeerSession(PeerLink &link, PeerWindows &windows, GameController &controller);
+    // RESPONSE, BATTLE and PUT are taken only from `peerSendPort`, the port peers send from.
+    PeerSession(PeerLink &link, PeerWindows &windows, GameController &controller,
+        std::uint16_t peerSendPort = kPeerSendPort);
     PeerSession(const PeerSession &) = delete;
     PeerSession &operator=(const PeerSession &) = delete;
 
-    // Handles one received datagram (text already decoded to UTF-8, sender address as text).
-    // The own name is read from gstrCompName at each call.
-    void dispatch(const std::string &text, const std::string &senderAddress);
+    static constexpr std::uint16_t kPeerSendPort = 1001;
+
+    // Handles one received message. The own name is read from gstrCompName at each call.
+    void dispatch(const PeerMessage &message, const PeerSource &source);
 
     // Messages this copy sends; each records what a later answer is checked against.
+    void beginDiscovery() override;
     void sendRunCheck(const std::string &name) override;
     void sendChallenger(const std::string &name, const std::string &message) override;
     // On acceptance also stores mintPattern and mintSenteGote.
@@ -54,18 +67,20 @@ private:
         std::int16_t side = 0;
     };
 
-    void onRunning(const std::string &from);
-    void onResponse(
-        const std::string &text, const std::string &from, const std::string &senderAddress);
-    void onBattle(const std::string &from, const std::string &senderAddress);
-    void onPut(
-        const std::string &from, const std::string &indexField, const std::string &senderAddress);
+    void onRunning(const PeerMessage &message, const PeerSource &source);
+    void onResponse(const PeerMessage &message, const PeerSource &source);
+    void onBattle(const PeerMessage &message, const PeerSource &source);
+    void onPut(const PeerMessage &message, const PeerSource &source);
+    // The sender check of RESPONSE, BATTLE and PUT: from the peers' sending port and an address
+    // of the name. When `awaited`, a refusal is told once on standard error.
+    bool fromPeer(const PeerMessage &message, const PeerSource &source, bool awaited);
     // Banner, opponent's name, then Stop, type, pattern and Start, all behind a running move.
     void beginMatch(const std::string &opponent, std::int16_t playerType, std::int16_t pattern);
 
     PeerLink &mLink;
     PeerWindows &mWindows;
     GameController &mController;
+    std::uint16_t mPeerSendPort;
     std::string mstrMatchCompName;
     std::int16_t mintPattern = 0;
     std::int16_t mintSenteGote = 0;
@@ -73,6 +88,8 @@ private:
     std::map<std::string, std::size_t> mRunChecksOpen; // queries not yet answered, by name
     std::map<std::string, std::size_t> mChallengesOpen; // challenges not yet replied to
     std::map<std::string, std::deque<Agreement>> mAcceptances; // awaiting their BATTLE
+    // Computers whose refused datagram was told, until the next challenge or match with them.
+    std::set<std::string> mRefusalsTold;
     // Shared with the queued moves, which give their place back when run or discarded.
     std::shared_ptr<std::size_t> mQueuedMoves = std::make_shared<std::size_t>(0);
 };

@@ -52,3 +52,16 @@ QByteArray EncodePeerText(const QString &text)
     QStringEncoder encoder(LocaleCharset().constData(), QStringConverter::Flag::Stateless);
     return encoder.encode(text);
 }
+
+std::vector<QByteArray> PeerTextForms(const QString &text)
+{
+    std::vector<QByteArray> forms {EncodePeerText(text)};
+    QStringEncoder fallback(kFallbackCharset, QStringConverter::Flag::Stateless);
+    if (fallback.isValid()) {
+        QByteArray other = fallback.encode(text);
+        if (!fallback.hasError() && other != forms.front()) {
+            forms.push_back(std::move(other));
+        }
+    }
+    return forms;
+}

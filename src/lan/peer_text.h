@@ -6,5 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 QString DecodePeerText(const QByteArray &bytes);
 QByteArray EncodePeerText(const QString &text);
+// The byte forms `text` can arrive in: in the locale's character set and in the fallback's,
+// each once.
+std::vector<QByteArray> PeerTextForms(const QString &text);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "udp_link.h"
 
+#include "peer_datagram.h"
 #include "peer_session.h"
 #include "peer_text.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -34,9 +36,9 @@ struct UdpLink::LookupGuard
     UdpLink *link = nullptr;
 };
 
-UdpLink::UdpLink(
-    QObject *parent, quint16 receivePort, quint16 sendPort, quint16 peerPort, BindAddress address)
-    : QObject(parent), mPeerPort(peerPort), mBuffer(kBufferSize),
+UdpLink::UdpLink(QObject *parent, quint16 receivePort, quint16 sendPort, quint16 peerPort,
+    BindAddress address, Resolver resolver)
+    : QObject(parent), mPeerPort(peerPort), mResolver(std::move(resolver)), mBuffer(kBufferSize),
       mGuard(std::make_shared<LookupGuard>())
 {
     mGuard->link = this;
@@ -180,33 +182,84 @@ QString UdpLink::addressText(const sockaddr_storage &address)
     return QString::fromLatin1(text);
 }
 
-void UdpLink::send(const std::string &name, const std::string &text)
+void UdpLink::send(const std::string &name, const std::string &text, PeerTraffic traffic)
 {
     const QString host = QString::fromStdString(name);
     if (host.isEmpty() || udpSend.fd < 0) {
         return;
     }
     QByteArray datagram = EncodePeerText(QString::fromStdString(text));
+    if (traffic == PeerTraffic::Answer) {
+        sendAnswer(host, std::move(datagram));
+        return;
+    }
+    const bool peer = traffic == PeerTraffic::Peer;
     auto pending = mPending.find(host);
     if (pending != mPending.end()) {
-        // A lookup for this name is running: wait behind the earlier messages.
-        if (pending->size() < kMaxQueuedPerName) {
-            pending->enqueue(std::move(datagram));
+        // A lookup for this name is running or waiting: go behind the earlier messages.
+        if (peer || pending->datagrams.size() < kMaxQueuedPerName) {
+            pending->datagrams.enqueue(std::move(datagram));
+        }
+        if (peer && !pending->peer) {
+            pending->peer = true;
+            // A peer never waits behind the queries of a discovery run.
+            if (mWaiting.removeOne(host)) {
+                startLookup(host);
+            }
         }
         return;
     }
-    if (mWaiting.size() >= kMaxWaitingNames) {
+    if (!peer && mWaiting.size() >= kMaxWaitingNames) {
         return;
     }
-    mPending[host].enqueue(std::move(datagram));
-    if (mPending.size() - mWaiting.size() > kMaxLookups) {
+    Pending &entry = mPending[host];
+    entry.datagrams.enqueue(std::move(datagram));
+    entry.peer = peer;
+    if (!peer && mQueryLookups >= kMaxLookups) {
         mWaiting.enqueue(host);
         return;
+    }
+    if (!peer) {
+        entry.holdsSlot = true;
+        ++mQueryLookups;
     }
     startLookup(host);
 }
 
-void UdpLink::startLookup(const QString &name)
+void UdpLink::sendAnswer(const QString &name, QByteArray datagram)
+{
+    if (mAnswerLookups >= kMaxAnswerLookups) {
+        return;
+    }
+    ++mAnswerLookups;
+    resolve(name, [this, datagram = std::move(datagram)](const Addresses &addresses) {
+        --mAnswerLookups;
+        sendToName(datagram, addresses);
+    });
+}
+
+UdpLink::Addresses UdpLink::SystemResolve(const std::string &host)
+{
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo *list = nullptr;
+    Addresses addresses;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &list) == 0) {
+        for (const addrinfo *entry = list; entry != nullptr; entry = entry->ai_next) {
+            if ((entry->ai_family == AF_INET || entry->ai_family == AF_INET6)
+                && entry->ai_addrlen <= sizeof(sockaddr_storage)) {
+                sockaddr_storage address {};
+                std::memcpy(&address, entry->ai_addr, entry->ai_addrlen);
+                addresses.push_back(address);
+            }
+        }
+        ::freeaddrinfo(list);
+    }
+    return addresses;
+}
+
+void UdpLink::resolve(const QString &name, std::function<void(const Addresses &)> done)
 {
     // A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
     bool ascii = true;
@@ -218,33 +271,16 @@ void UdpLink::startLookup(const QString &name)
         // Fails from the event loop, like any lookup: a long run of such names waiting their
         // turn must not fail into one another on the stack.
         QMetaObject::invokeMethod(
-            this, [this, name] { lookedUp(name, {}); }, Qt::QueuedConnection);
+            this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
         return;
     }
-    auto lookup = [guard = mGuard, name, host] {
-        addrinfo hints {};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_DGRAM;
-        addrinfo *list = nullptr;
-        Addresses addresses;
-        if (::getaddrinfo(host.c_str(), nullptr, &hints, &list) == 0) {
-            for (const addrinfo *entry = list; entry != nullptr; entry = entry->ai_next) {
-                if ((entry->ai_family == AF_INET || entry->ai_family == AF_INET6)
-                    && entry->ai_addrlen <= sizeof(sockaddr_storage)) {
-                    sockaddr_storage address {};
-                    std::memcpy(&address, entry->ai_addr, entry->ai_addrlen);
-                    addresses.push_back(address);
-                }
-            }
-            ::freeaddrinfo(list);
-        }
+    auto lookup = [guard = mGuard, resolver = mResolver, host, done] {
+        Addresses addresses = resolver(host);
         // Under the lock the link cannot be destroyed; a call posted to it is dropped with it.
         const std::lock_guard lock(guard->mutex);
         if (guard->link != nullptr) {
-            UdpLink *link = guard->link;
             QMetaObject::invokeMethod(
-                link,
-                [link, name, addresses = std::move(addresses)] { link->lookedUp(name, addresses); },
+                guard->link, [done, addresses = std::move(addresses)] { done(addresses); },
                 Qt::QueuedConnection);
         }
     };
@@ -252,25 +288,44 @@ void UdpLink::startLookup(const QString &name)
         // A thread of its own: a name server that does not answer holds up only this name.
         std::thread(std::move(lookup)).detach();
     } catch (const std::system_error &) {
-        lookedUp(name, {});
+        done({});
     }
+}
+
+void UdpLink::startLookup(const QString &name)
+{
+    resolve(name, [this, name](const Addresses &addresses) { lookedUp(name, addresses); });
 }
 
 void UdpLink::lookedUp(const QString &name, const Addresses &addresses)
 {
-    const QQueue<QByteArray> datagrams = mPending.take(name);
-    remember(name, addresses);
-    for (const QByteArray &datagram : datagrams) {
-        // The first address that takes the datagram; a failed send is ignored.
-        for (const sockaddr_storage &address : addresses) {
-            if (sendTo(datagram, address)) {
-                break;
-            }
-        }
+    const Pending pending = mPending.take(name);
+    remember(name, addresses, pending.peer);
+    for (const QByteArray &datagram : pending.datagrams) {
+        sendToName(datagram, addresses);
     }
-    // A lookup has ended: the oldest waiting name takes its place.
-    if (!mWaiting.isEmpty()) {
-        startLookup(mWaiting.dequeue());
+    // A query lookup has ended: the oldest waiting name takes its place.
+    if (pending.holdsSlot && !mWaiting.isEmpty()) {
+        const QString next = mWaiting.dequeue();
+        mPending[next].holdsSlot = true;
+        startLookup(next);
+    } else if (pending.holdsSlot) {
+        --mQueryLookups;
+    }
+}
+
+void UdpLink::sendToName(const QByteArray &datagram, const Addresses &addresses) const
+{
+    bool hasIPv4 = false;
+    for (const sockaddr_storage &address : addresses) {
+        hasIPv4 = hasIPv4 || address.ss_family == AF_INET;
+    }
+    // The first address of the chosen family that takes the datagram; a failed send is ignored.
+    const int family = hasIPv4 ? AF_INET : AF_INET6;
+    for (const sockaddr_storage &address : addresses) {
+        if (address.ss_family == family && sendTo(datagram, address)) {
+            return;
+        }
     }
 }
 
@@ -313,24 +368,35 @@ bool UdpLink::sendTo(const QByteArray &datagram, const sockaddr_storage &address
     return sent >= 0;
 }
 
-bool UdpLink::cameFrom(const std::string &name, const std::string &address) const
+std::vector<std::string> UdpLink::addressesOf(const std::string &name) const
 {
+    std::vector<std::string> addresses;
     const auto it = mResolved.constFind(QString::fromStdString(name));
-    return it != mResolved.constEnd() && it->contains(QString::fromStdString(address));
+    if (it != mResolved.constEnd()) {
+        for (const QString &address : it->addresses) {
+            addresses.push_back(address.toStdString());
+        }
+    }
+    return addresses;
 }
 
-void UdpLink::remember(const QString &name, const Addresses &addresses)
+void UdpLink::remember(const QString &name, const Addresses &addresses, bool peer)
 {
+    const auto known = mResolved.constFind(name);
+    peer = peer || (known != mResolved.constEnd() && known->peer);
     mResolvedOrder.removeOne(name);
     if (addresses.empty()) {
         mResolved.remove(name);
         return;
     }
-    QStringList texts;
+    Remembered entry {{}, peer};
     for (const sockaddr_storage &address : addresses) {
-        texts.append(addressText(address));
+        entry.addresses.append(addressText(address));
     }
-    mResolved.insert(name, texts);
+    mResolved.insert(name, entry);
+    if (peer) {
+        return;
+    }
     mResolvedOrder.enqueue(name);
     while (mResolvedOrder.size() > kMaxRememberedNames) {
         mResolved.remove(mResolvedOrder.dequeue());
@@ -341,7 +407,11 @@ void UdpLink::readDatagrams()
 {
     // A handler may run a move that yields to events, during which the window can go away.
     const QPointer<UdpLink> self(this);
-    while (self && udpRecv.fd >= 0) {
+    // The rest waits for the next turn of the event loop, where the notifier fires again.
+    const auto start = std::chrono::steady_clock::now();
+    for (int handled = 0; self && udpRecv.fd >= 0 && handled < kMaxDatagramsPerTurn
+         && std::chrono::steady_clock::now() - start < kTurnBudget;
+         ++handled) {
         sockaddr_storage from {};
         socklen_t length = sizeof from;
         // MSG_TRUNC gives the whole length, so a datagram that did not fit is seen and dropped.
@@ -356,15 +426,16 @@ void UdpLink::readDatagrams()
         if (std::size_t(size) > mBuffer.size()) {
             continue;
         }
-        emit datagramReceived(
-            DecodePeerText(QByteArray(mBuffer.data(), qsizetype(size))), addressText(from));
+        // sin_port and sin6_port lie in the same place.
+        const quint16 port = ntohs(reinterpret_cast<const sockaddr_in &>(from).sin_port);
+        emit datagramReceived(QByteArray(mBuffer.data(), qsizetype(size)), addressText(from), port);
     }
 }
 
 void UdpLink::discardDatagrams()
 {
     char byte = 0;
-    while (udpSend.fd >= 0) {
+    for (int handled = 0; udpSend.fd >= 0 && handled < kMaxDatagramsPerTurn; ++handled) {
         const ssize_t size = ::recv(udpSend.fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
         if (size < 0 && errno != EINTR) {
             break;
@@ -375,7 +446,10 @@ void UdpLink::discardDatagrams()
 void ConnectLinkToSession(UdpLink &link, PeerSession &session)
 {
     QObject::connect(&link, &UdpLink::datagramReceived, &link,
-        [&session](const QString &text, const QString &address) {
-            session.dispatch(text.toStdString(), address.toStdString());
+        [&session](const QByteArray &datagram, const QString &address, quint16 port) {
+            if (const std::optional<PeerMessage> message
+                = ReadPeerDatagram(datagram, gstrCompName)) {
+                session.dispatch(*message, {address.toStdString(), port});
+            }
         });
 }

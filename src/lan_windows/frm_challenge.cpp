@@ -124,6 +124,7 @@ void frmChallenge::runDiscovery(const QString &absentFileText)
         return;
     }
     setCursor(Qt::WaitCursor);
+    mSender.beginDiscovery();
     for (const std::string &line : *names) {
         const std::string name = DecodePeerText(QByteArray::fromStdString(line)).toStdString();
         if (name == gstrCompName)

@@ -8,7 +8,7 @@ LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBann
     : mLink(nullptr, ports.receive, ports.send, ports.peer)
 {
     mWindows = std::make_unique<PeerWindowsQt>(mSender, std::move(showMatchBanner));
-    mSession = std::make_unique<PeerSession>(mLink, *mWindows, controller);
+    mSession = std::make_unique<PeerSession>(mLink, *mWindows, controller, ports.peerSend);
     mSender.session = mSession.get();
     ConnectLinkToSession(mLink, *mSession);
 }
@@ -18,6 +18,12 @@ LanPlay::~LanPlay()
     // The windows go before the session they send through.
     mWindows.reset();
     mSender.session = nullptr;
+}
+
+void LanPlay::SessionSender::beginDiscovery()
+{
+    if (session)
+        session->beginDiscovery();
 }
 
 void LanPlay::SessionSender::sendRunCheck(const std::string &name)

@@ -21,6 +21,8 @@ struct LanPorts
     quint16 send = UdpLink::kSendPort;
     // The port messages go to at the addressee; a peer played by a test listens elsewhere.
     quint16 peer = UdpLink::kReceivePort;
+    // The port RESPONSE, BATTLE and PUT are taken from: the peers' sending port.
+    quint16 peerSend = UdpLink::kSendPort;
     // Free ports chosen by the system, for windows made in tests: they never bind the game's.
     static LanPorts anyFree() { return {0, 0}; }
 };
@@ -44,6 +46,7 @@ private:
     {
     public:
         PeerSession *session = nullptr;
+        void beginDiscovery() override;
         void sendRunCheck(const std::string &name) override;
         void sendChallenger(const std::string &name, const std::string &message) override;
         void sendResponse(const std::string &challenger, std::int16_t answer, std::int16_t pattern,

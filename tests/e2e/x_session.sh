@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the tests that run the program on a real X server.
 
+# xdotool matches window names in the locale's character set: under the POSIX locale of a
+# fresh install a Japanese title matches nothing. The tests' own locale, whatever the caller's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 # start_xvfb SIZE [COMMAND PREFIX...]: starts an Xvfb of its own, sets DISPLAY and xvfb_pid.
 # The display number is chosen here, not with -displayfd: an Xvfb started in another network
 # namespace does not see the abstract sockets of the others, so with -displayfd it may take
@@ -17,7 +22,10 @@ start_xvfb() {
         xvfb_pid=$!
         for _ in $(seq 100); do
             kill -0 "$xvfb_pid" 2>/dev/null || break
-            if "$@" xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            # The server that answers must be ours: one that another test started on the same
+            # number a moment earlier answers too, while ours dies on its lock.
+            if "$@" xdpyinfo -display ":$n" >/dev/null 2>&1 \
+                && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
                 export DISPLAY=":$n"
                 return 0
             fi

@@ -9,6 +9,7 @@
 #include "cls_player.h"
 #include "game_controller.h"
 #include "peer_link.h"
+#include "peer_message.h"
 #include "peer_session.h"
 #include "peer_windows.h"
 #include "recording_display.h"
@@ -19,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,15 @@ struct Datagram
     std::string to; // name it was sent to
     std::string text;
 };
+
+// A decoded datagram, read into a message and dispatched; from the peers' sending port unless
+// told otherwise.
+inline void Dispatch(PeerSession &session, const std::string &text, const std::string &address,
+    std::uint16_t port = PeerSession::kPeerSendPort)
+{
+    if (const std::optional<PeerMessage> message = ReadPeerMessage(text))
+        session.dispatch(*message, {address, port});
+}
 
 struct Network
 {
@@ -40,9 +51,10 @@ class FakeLink final : public PeerLink
 {
 public:
     FakeLink(Network &network, std::string owner) : mNetwork(network), mOwner(std::move(owner)) { }
-    void send(const std::string &name, const std::string &text) override
+    void send(const std::string &name, const std::string &text, PeerTraffic traffic) override
     {
         sent.push_back(text);
+        traffics.push_back(traffic);
         const auto it = mNetwork.dns.find(name);
         if (it == mNetwork.dns.end()) {
             mResolved.erase(name);
@@ -51,14 +63,14 @@ public:
         mResolved[name] = it->second;
         mNetwork.wire.push_back({mOwner, name, text});
     }
-    bool cameFrom(const std::string &name, const std::string &address) const override
+    std::vector<std::string> addressesOf(const std::string &name) const override
     {
         const auto it = mResolved.find(name);
-        return it != mResolved.end()
-            && std::find(it->second.begin(), it->second.end(), address) != it->second.end();
+        return it == mResolved.end() ? std::vector<std::string> {} : it->second;
     }
 
     std::vector<std::string> sent;
+    std::vector<PeerTraffic> traffics;
 
 private:
     Network &mNetwork;
@@ -87,6 +99,7 @@ public:
     {
         log.push_back("reply " + from + " " + std::to_string(answer) + " " + std::to_string(pattern)
             + " " + std::to_string(side) + " [" + message + "]");
+        replies.push_back({answer, pattern, side});
         return repliesAllowed;
     }
     void showMatchBanner() override { log.push_back("banner"); }
@@ -96,8 +109,15 @@ public:
         std::string from;
         std::string message;
     };
+    struct Reply
+    {
+        std::int16_t answer;
+        std::int16_t pattern;
+        std::int16_t side;
+    };
     std::vector<std::string> running;
     std::vector<Letter> letters;
+    std::vector<Reply> replies;
     std::vector<std::string> log;
     bool lettersAllowed = true;
     bool repliesAllowed = true;
@@ -173,9 +193,11 @@ public:
         std::swap(gintPlayerKind, mKinds);
     }
 
-    void receive(const std::string &text, const std::string &fromAddress)
+    // A datagram as the link reads it; from the peers' sending port unless told.
+    void receive(const std::string &text, const std::string &fromAddress,
+        std::uint16_t port = PeerSession::kPeerSendPort)
     {
-        on([&] { session.dispatch(text, fromAddress); });
+        on([&] { Dispatch(session, text, fromAddress, port); });
     }
 
     // The stone on a cell of this computer's board.
@@ -213,6 +235,27 @@ private:
     Grid mBoard {};
     clsPlayer mPlayer;
     std::array<std::int16_t, 3> mKinds {};
+};
+
+// A session over a link of the caller's (a real one), with this harness's recording view,
+// clock and windows; the clock stands in for the waits while it lives.
+struct LinkedSession
+{
+    explicit LinkedSession(PeerLink &link, std::uint16_t peerSendPort = PeerSession::kPeerSendPort)
+        : session(link, windows, controller, peerSendPort)
+    {
+        SetWaitClock(&clock);
+    }
+    ~LinkedSession() { SetWaitClock(nullptr); }
+    LinkedSession(const LinkedSession &) = delete;
+    LinkedSession &operator=(const LinkedSession &) = delete;
+
+    Log log;
+    RecordingView view {log};
+    RecordingClock clock {log};
+    GameController controller {view};
+    FakeWindows windows;
+    PeerSession session;
 };
 
 struct Lan

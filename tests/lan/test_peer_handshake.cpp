@@ -131,18 +131,54 @@ TEST_F(Handshake, EachQueryListsOneAnswer)
     EXPECT_EQ(alpha.windows.running.size(), 3u) << "a new query is answered again";
 }
 
+TEST_F(Handshake, NewDiscoveryRunForgetsTheOldQueries)
+{
+    alpha.on([&] {
+        alpha.session.sendRunCheck("BRAVO");
+        alpha.session.sendRunCheck("CHARLIE");
+        alpha.session.beginDiscovery();
+        alpha.session.sendRunCheck("CHARLIE");
+    });
+    lan.network.wire.clear();
+    // One forged answer per run could otherwise list BRAVO once more after every 更新.
+    alpha.receive("RUNNING,ALPHA,BRAVO", bravo.address);
+    alpha.receive("RUNNING,ALPHA,CHARLIE", charlie.address);
+    alpha.receive("RUNNING,ALPHA,CHARLIE", charlie.address);
+    EXPECT_EQ(alpha.windows.running, std::vector<std::string> {"CHARLIE"});
+}
+
+TEST_F(Handshake, EachMessageTakesItsPath)
+{
+    // Answers go where a stranger says; everything else goes where this computer chose.
+    alpha.receive("RUNCHECK,ALPHA,SOMEONE", "10.0.0.99");
+    alpha.on([&] {
+        alpha.session.sendRunCheck("BRAVO");
+        alpha.session.sendChallenger("BRAVO", "");
+        alpha.session.sendResponse("CHARLIE", 1, 1, 1, "");
+    });
+    alpha.receive("RESPONSE,ALPHA,BRAVO,1,1,2,", bravo.address);
+    alpha.on([&] { alpha.controller.picBoard_Click(20); });
+    EXPECT_EQ(alpha.link.sent,
+        (std::vector<std::string> {"RUNNING,SOMEONE,ALPHA", "RUNCHECK,BRAVO,ALPHA",
+            "CHALLENGER,BRAVO,ALPHA,", "RESPONSE,CHARLIE,ALPHA,1,1,1,", "BATTLE,BRAVO,ALPHA",
+            "PUT,BRAVO,ALPHA,20"}));
+    using T = PeerTraffic;
+    EXPECT_EQ(alpha.link.traffics,
+        (std::vector<T> {T::Answer, T::Query, T::Peer, T::Peer, T::Peer, T::Peer}));
+}
+
 TEST_F(Handshake, TheOwnNameIsReadAtEachUse)
 {
     // The board window may learn its name after the session is made.
     alpha.on([&] {
         gstrCompName = "ALPHA2";
-        alpha.session.dispatch("RUNCHECK,ALPHA,BRAVO", bravo.address);
-        alpha.session.dispatch("RUNCHECK,ALPHA2,BRAVO", bravo.address);
+        Dispatch(alpha.session, "RUNCHECK,ALPHA,BRAVO", bravo.address);
+        Dispatch(alpha.session, "RUNCHECK,ALPHA2,BRAVO", bravo.address);
     });
     EXPECT_EQ(alpha.link.sent, std::vector<std::string> {"RUNNING,BRAVO,ALPHA2"});
     alpha.on([&] {
         gstrCompName.clear();
-        alpha.session.dispatch("RUNCHECK,,BRAVO", bravo.address);
+        Dispatch(alpha.session, "RUNCHECK,,BRAVO", bravo.address);
     });
     EXPECT_EQ(alpha.link.sent.size(), 1u) << "a computer without a name is nobody's addressee";
 }
@@ -329,7 +365,7 @@ TEST_F(DuringAMove, MoveArrivingMidMoveWaitsForItsEnd)
 {
     alpha.on([&] {
         clickWhile(20, [&] {
-            alpha.session.dispatch("PUT,ALPHA,BRAVO,19", bravo.address);
+            Dispatch(alpha.session, "PUT,ALPHA,BRAVO,19", bravo.address);
             EXPECT_EQ(gintBoard[3][3], 0) << "not played under the running move";
         });
     });
@@ -342,10 +378,10 @@ TEST_F(DuringAMove, MatchStartArrivingMidMoveComesAfterIt)
 {
     alpha.on([&] {
         clickWhile(20, [&] {
-            alpha.session.dispatch("PUT,ALPHA,CHARLIE,20", charlie.address); // before the start
-            alpha.session.dispatch("BATTLE,ALPHA,CHARLIE", charlie.address);
-            alpha.session.dispatch("PUT,ALPHA,BRAVO,19", bravo.address); // the old opponent
-            alpha.session.dispatch("PUT,ALPHA,CHARLIE,27", charlie.address);
+            Dispatch(alpha.session, "PUT,ALPHA,CHARLIE,20", charlie.address); // before the start
+            Dispatch(alpha.session, "BATTLE,ALPHA,CHARLIE", charlie.address);
+            Dispatch(alpha.session, "PUT,ALPHA,BRAVO,19", bravo.address); // the old opponent
+            Dispatch(alpha.session, "PUT,ALPHA,CHARLIE,27", charlie.address);
             EXPECT_EQ(alpha.session.matchCompName(), "BRAVO");
         });
     });
@@ -363,8 +399,8 @@ TEST_F(DuringAMove, FloodOfMovesIsCappedAndTheCapFreesAgain)
     alpha.on([&] {
         clickWhile(20, [&] {
             for (std::size_t i = 0; i < PeerSession::kMaxQueuedMoves; ++i)
-                alpha.session.dispatch("PUT,ALPHA,BRAVO,1", bravo.address); // never legal
-            alpha.session.dispatch("PUT,ALPHA,BRAVO,19", bravo.address);
+                Dispatch(alpha.session, "PUT,ALPHA,BRAVO,1", bravo.address); // never legal
+            Dispatch(alpha.session, "PUT,ALPHA,BRAVO,19", bravo.address);
         });
     });
     EXPECT_EQ(alpha.cell(19), 0) << "beyond the cap";

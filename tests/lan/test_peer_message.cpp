@@ -120,4 +120,61 @@ TEST(PeerNumbers, HugeNumberIsInfiniteNotAnError)
     EXPECT_EQ(PeerRoundedNumber(huge), std::nullopt);
 }
 
+TEST(PeerMessages, ReadOnceIntoTheirFields)
+{
+    const std::optional<PeerMessage> reply = ReadPeerMessage("RESPONSE,ALPHA,BRAVO,1,2.5,2,a,b");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->command, PeerCommand::Response);
+    EXPECT_EQ(reply->to, "ALPHA");
+    EXPECT_EQ(reply->from, "BRAVO");
+    EXPECT_EQ(reply->answer, 1.0);
+    EXPECT_EQ(reply->pattern, std::int16_t {2}) << "a half to the even neighbour";
+    EXPECT_EQ(reply->side, std::int16_t {2});
+    EXPECT_EQ(reply->text, "a,b") << "the free text whole";
+
+    const std::optional<PeerMessage> letter = ReadPeerMessage("CHALLENGER,B,A,\r\n,x");
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->text, "\r\n,x");
+    const std::optional<PeerMessage> put = ReadPeerMessage("PUT,B,A,99999,extra");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->cell, std::nullopt) << "beyond 16 bits";
+    EXPECT_EQ(ReadPeerMessage("BATTLE,B,A")->command, PeerCommand::Battle);
+
+    for (const char *text : {"", "RUNCHECK", "RUNCHECK,B", "PUT,B,A", "RESPONSE,B,A,1,1,1",
+             "runcheck,B,A", "HELLO,B,A", "CHALLENGER,B,A"})
+        EXPECT_EQ(ReadPeerMessage(text), std::nullopt) << '"' << text << '"';
+}
+
+// The first step on the raw bytes: it may only refuse what the whole reading refuses too.
+TEST(PeerMessages, PeekReadsCommandAndAddresseeFromTheBytes)
+{
+    const std::vector<std::string> own = {"ALPHA", "\x83\x41"};
+    struct Case
+    {
+        std::string bytes;
+        std::optional<PeerCommand> command;
+    };
+    const Case cases[] = {
+        {"RUNCHECK,ALPHA,BRAVO", PeerCommand::RunCheck},
+        {"PUT,ALPHA", PeerCommand::Put}, // too few fields: for the reader to drop
+        {"BATTLE,\x83\x41,B", PeerCommand::Battle}, // the own name in its other form
+        {"CHALLENGER,ALPHA,B," + std::string(65000, '\xff'), PeerCommand::Challenger},
+        {"CHALLENGER,BRAVO,B," + std::string(65000, '\xff'), std::nullopt},
+        {std::string(65507, '\xff'), std::nullopt},
+        {"RUNCHECK,ALPHA2,B", std::nullopt},
+        {"RUNCHECK,alpha,B", std::nullopt},
+        {"RUNCHECK,,B", std::nullopt},
+        {"runcheck,ALPHA,B", std::nullopt},
+        {"RUNCHECK", std::nullopt},
+        {"", std::nullopt},
+        {",ALPHA,B", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PeekPeerCommand(c.bytes, own), c.command) << c.bytes.substr(0, 40);
+        const std::optional<PeerMessage> read = ReadPeerMessage(c.bytes);
+        if (read && read->to == "ALPHA")
+            EXPECT_EQ(PeekPeerCommand(c.bytes, own), read->command);
+    }
+}
+
 } // namespace

@@ -20,6 +20,7 @@ struct DropCase
     std::function<void(Session &)> prepare;
     const char *text;
     const char *fromAddress;
+    std::uint16_t fromPort = PeerSession::kPeerSendPort;
 };
 
 class Dropped : public Session, public ::testing::WithParamInterface<int>
@@ -40,7 +41,7 @@ TEST_P(Dropped, LeavesNoTrace)
     alpha.link.sent.clear();
     lan.network.wire.clear();
     const Trace before = trace(alpha);
-    alpha.receive(row.text, row.fromAddress);
+    alpha.receive(row.text, row.fromAddress, row.fromPort);
     EXPECT_EQ(trace(alpha), before);
     EXPECT_TRUE(lan.network.wire.empty());
 }
@@ -68,6 +69,8 @@ const std::vector<DropCase> &DropCases()
         {"RUNNING from a computer not asked", SentRunCheckToBravo, "RUNNING,ALPHA,CHARLIE",
             "10.0.0.3"},
         {"RUNNING with two fields", SentRunCheckToBravo, "RUNNING,ALPHA", "10.0.0.2"},
+        {"RUNNING from an address its name does not resolve to", SentRunCheckToBravo,
+            "RUNNING,ALPHA,BRAVO", "10.0.0.66"},
         {"CHALLENGER with three fields", Nothing, "CHALLENGER,ALPHA,BRAVO", "10.0.0.2"},
         {"RESPONSE with six fields", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,1,3,2",
             "10.0.0.2"},
@@ -78,6 +81,8 @@ const std::vector<DropCase> &DropCases()
             "10.0.0.66"},
         {"RESPONSE from the address of another computer", SentChallengeToBravo,
             "RESPONSE,ALPHA,BRAVO,1,3,2,", "10.0.0.3"},
+        {"RESPONSE from another port of the right address", SentChallengeToBravo,
+            "RESPONSE,ALPHA,BRAVO,1,3,2,", "10.0.0.2", 40000},
         {"RESPONSE answer 0", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,0,3,2,", "10.0.0.2"},
         {"RESPONSE answer 3", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,3,3,2,", "10.0.0.2"},
         {"RESPONSE answer 1.5", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,1.5,3,2,", "10.0.0.2"},
@@ -105,9 +110,13 @@ const std::vector<DropCase> &DropCases()
             "BATTLE,ALPHA,BRAVO", "10.0.0.2"},
         {"BATTLE from a computer not accepted", AcceptedBravo, "BATTLE,ALPHA,CHARLIE", "10.0.0.3"},
         {"BATTLE from a forged address", AcceptedBravo, "BATTLE,ALPHA,BRAVO", "10.0.0.66"},
+        {"BATTLE from another port of the right address", AcceptedBravo, "BATTLE,ALPHA,BRAVO",
+            "10.0.0.2", 1002},
         {"BATTLE with two fields", AcceptedBravo, "BATTLE,ALPHA", "10.0.0.2"},
         {"PUT from another computer", InMatchWithBravo, "PUT,ALPHA,CHARLIE,19", "10.0.0.3"},
         {"PUT from a forged address", InMatchWithBravo, "PUT,ALPHA,BRAVO,19", "10.0.0.66"},
+        {"PUT from another port of the right address", InMatchWithBravo, "PUT,ALPHA,BRAVO,19",
+            "10.0.0.2", 1000},
         {"PUT with three fields", InMatchWithBravo, "PUT,ALPHA,BRAVO", "10.0.0.2"},
         {"PUT cell 0", InMatchWithBravo, "PUT,ALPHA,BRAVO,0", "10.0.0.2"},
         {"PUT cell 65", InMatchWithBravo, "PUT,ALPHA,BRAVO,65", "10.0.0.2"},
@@ -188,6 +197,81 @@ INSTANTIATE_TEST_SUITE_P(Datagrams, ActedOn,
         ControlCase {"Put", InMatchWithBravo, "PUT,ALPHA,BRAVO,19"},
         ControlCase {"PutRounded", InMatchWithBravo, "PUT,ALPHA,BRAVO, 19.4"}),
     [](const ::testing::TestParamInfo<ControlCase> &info) { return std::string(info.param.name); });
+
+// The lines a refused datagram of an awaited computer writes to standard error.
+std::vector<std::string> StderrLines(const std::function<void()> &action)
+{
+    ::testing::internal::CaptureStderr();
+    action();
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "every line ends";
+    return lines;
+}
+
+using Refusal = Session;
+
+TEST_F(Refusal, AwaitedComputerFromAnotherAddressIsToldOncePerChallenge)
+{
+    SentChallengeToBravo(*this);
+    std::vector<std::string> lines = StderrLines([&] {
+        for (int i = 0; i < 5; ++i)
+            alpha.receive("RESPONSE,ALPHA,BRAVO,1,3,2,", "10.0.0.9");
+    });
+    EXPECT_TRUE(alpha.windows.log.empty()) << "still dropped";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("RESPONSE"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("BRAVO"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("10.0.0.9"), std::string::npos) << "the source: " << lines[0];
+    EXPECT_NE(lines[0].find("10.0.0.2"), std::string::npos) << "what BRAVO is: " << lines[0];
+
+    // A new challenge to the same computer may be told again, once.
+    lines = StderrLines([&] {
+        SentChallengeToBravo(*this);
+        alpha.receive("RESPONSE,ALPHA,BRAVO,1,3,2,", "10.0.0.9");
+        alpha.receive("RESPONSE,ALPHA,BRAVO,1,3,2,", "10.0.0.2", 2000);
+    });
+    ASSERT_EQ(lines.size(), 1u);
+    // With the right address and port the reply is taken as before.
+    alpha.receive("RESPONSE,ALPHA,BRAVO,1,3,2,", "10.0.0.2");
+    EXPECT_EQ(alpha.controller.playerType(), 4);
+}
+
+TEST_F(Refusal, OpponentAndAcceptedChallengerAreTold)
+{
+    std::vector<std::string> lines = StderrLines([&] {
+        InMatchWithBravo(*this);
+        for (int i = 0; i < 3; ++i)
+            alpha.receive("PUT,ALPHA,BRAVO,19", "10.0.0.9");
+        AcceptedBravo(*this);
+        alpha.receive("BATTLE,ALPHA,BRAVO", "10.0.0.9", 1001);
+    });
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("PUT"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("BATTLE"), std::string::npos) << lines[1];
+    EXPECT_EQ(alpha.cell(19), 0);
+}
+
+TEST_F(Refusal, StrangersAndUnresolvedNamesAreNotTold)
+{
+    const std::vector<std::string> lines = StderrLines([&] {
+        // Nothing awaited from CHARLIE: no line, however many come.
+        alpha.receive("RESPONSE,ALPHA,CHARLIE,1,3,2,", "10.0.0.9");
+        alpha.receive("BATTLE,ALPHA,CHARLIE", "10.0.0.9");
+        alpha.receive("PUT,ALPHA,CHARLIE,19", "10.0.0.9");
+    });
+    EXPECT_TRUE(lines.empty());
+    // A challenged name that resolved to nothing says so.
+    const std::vector<std::string> told = StderrLines([&] {
+        alpha.on([&] { alpha.session.sendChallenger("DELTA", ""); });
+        alpha.receive("RESPONSE,ALPHA,DELTA,1,3,2,", "10.0.0.9");
+    });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("no address"), std::string::npos) << told[0];
+}
 
 std::string DropName(const ::testing::TestParamInfo<int> &info)
 {

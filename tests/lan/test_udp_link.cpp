@@ -3,12 +3,19 @@
 // own (see run-in-netns), where only loopback exists and the name server is 127.0.0.1.
 #include "udp_link.h"
 
+#include "board.h"
+#include "cls_player.h"
 #include "game_controller.h"
 #include "lan_harness.h"
+#include "peer_message.h"
 #include "peer_session.h"
+#include "peer_text.h"
+#include "wait_time.h"
+#include "witness_lookup.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,8 +24,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -44,7 +55,7 @@ bool InOwnNamespace()
 
 QString TextAt(const QSignalSpy &spy, int i)
 {
-    return spy.at(i).at(0).toString();
+    return DecodePeerText(spy.at(i).at(0).toByteArray());
 }
 
 // An address as the system hands it over, from its text form.
@@ -66,6 +77,70 @@ sockaddr_storage SocketAddress(const char *text, std::uint32_t scope = 0)
     return storage;
 }
 
+bool HasIPv6Loopback()
+{
+    return QNetworkInterface::allAddresses().indexOf(QHostAddress::LocalHostIPv6) >= 0;
+}
+
+// Names resolved from a table, as a hosts file would, whatever the machine's own says.
+UdpLink::Resolver FixedNames(std::map<std::string, QStringList> names)
+{
+    return [names = std::move(names)](const std::string &host) {
+        UdpLink::Addresses addresses;
+        const auto it = names.find(host);
+        if (it != names.end())
+            for (const QString &address : it->second)
+                addresses.push_back(SocketAddress(address.toLatin1().constData()));
+        return addresses;
+    };
+}
+
+// A name server that never answers for names starting "slow-", until it is let go; every other
+// name is 127.0.0.1. It counts the lookups that wait in it.
+struct SilentNames
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    int waiting = 0;
+    int mostWaiting = 0;
+
+    static UdpLink::Resolver resolver(const std::shared_ptr<SilentNames> &names)
+    {
+        return [names](const std::string &host) {
+            if (host.rfind("slow-", 0) == 0) {
+                std::unique_lock lock(names->mutex);
+                names->mostWaiting = std::max(names->mostWaiting, ++names->waiting);
+                names->released.wait(lock, [&] { return names->open; });
+                --names->waiting;
+                return UdpLink::Addresses {};
+            }
+            return UdpLink::Addresses {SocketAddress("127.0.0.1")};
+        };
+    }
+    void letGo()
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+        released.notify_all();
+    }
+    int stillWaiting()
+    {
+        const std::lock_guard lock(mutex);
+        return waiting;
+    }
+};
+
+// The address texts of a name, sorted.
+QStringList Texts(const UdpLink::Addresses &addresses)
+{
+    QStringList texts;
+    for (const sockaddr_storage &address : addresses)
+        texts.append(UdpLink::addressText(address));
+    texts.sort();
+    return texts;
+}
+
 } // namespace
 
 class TestUdpLink : public QObject
@@ -75,16 +150,19 @@ class TestUdpLink : public QObject
     // Two links that talk to each other's receiving port.
     struct Pair
     {
-        explicit Pair(UdpLink::BindAddress address = UdpLink::BindAddress::LocalHost)
+        explicit Pair(UdpLink::BindAddress address = UdpLink::BindAddress::LocalHost,
+            const UdpLink::Resolver &resolver = UdpLink::SystemResolve)
         {
             const std::vector<quint16> p = FreePorts(4);
-            a = std::make_unique<UdpLink>(nullptr, p[0], p[1], p[2], address);
-            b = std::make_unique<UdpLink>(nullptr, p[2], p[3], p[0], address);
+            a = std::make_unique<UdpLink>(nullptr, p[0], p[1], p[2], address, resolver);
+            b = std::make_unique<UdpLink>(nullptr, p[2], p[3], p[0], address, resolver);
             receivePortB = p[2];
+            sendPortA = p[1];
         }
         std::unique_ptr<UdpLink> a;
         std::unique_ptr<UdpLink> b;
         quint16 receivePortB = 0;
+        quint16 sendPortA = 0;
     };
 
 private slots:
@@ -95,7 +173,7 @@ private slots:
         QVERIFY(pair.b->isBound());
         QVERIFY(pair.a->bindFailureText().isEmpty());
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        pair.a->send("localhost", "RUNCHECK,BRAVO,ALPHA");
+        pair.a->send("localhost", "RUNCHECK,BRAVO,ALPHA", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("RUNCHECK,BRAVO,ALPHA"));
         QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("127.0.0.1"));
@@ -110,7 +188,7 @@ private slots:
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         const std::string text = "CHALLENGER,BRAVO,ALPHA,よろしく\r\nお願いします";
-        pair.a->send("localhost", text);
+        pair.a->send("localhost", text, PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QString::fromStdString(text));
     }
@@ -132,8 +210,8 @@ private slots:
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         const int count = UdpLink::kMaxQueuedPerName;
         for (int i = 0; i < count; ++i) {
-            pair.a->send("localhost", "PUT,B,A," + std::to_string(i));
-            pair.a->send("127.0.0.1", "other " + std::to_string(i));
+            pair.a->send("localhost", "PUT,B,A," + std::to_string(i), PeerTraffic::Query);
+            pair.a->send("127.0.0.1", "other " + std::to_string(i), PeerTraffic::Query);
         }
         QTRY_COMPARE(received.count(), 2 * count);
         int next = 0;
@@ -150,9 +228,9 @@ private slots:
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         const std::string big = "CHALLENGER,B,A," + std::string(20000, 'x');
-        pair.a->send("localhost", big);
-        pair.a->send("localhost", "");
-        pair.a->send("localhost", "PUT,B,A,1");
+        pair.a->send("localhost", big, PeerTraffic::Query);
+        pair.a->send("localhost", "", PeerTraffic::Query);
+        pair.a->send("localhost", "PUT,B,A,1", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 3);
         QCOMPARE(TextAt(received, 0).size(), qsizetype(big.size()));
         QCOMPARE(TextAt(received, 1), QString());
@@ -166,14 +244,182 @@ private slots:
             QSKIP("no IPv6 loopback here");
         Pair pair(UdpLink::BindAddress::Any);
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        pair.a->send("127.0.0.1", "over IPv4");
+        pair.a->send("127.0.0.1", "over IPv4", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("127.0.0.1"));
         QVERIFY(pair.a->cameFrom("127.0.0.1", "127.0.0.1"));
-        pair.a->send("::1", "over IPv6");
+        pair.a->send("::1", "over IPv6", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 2);
         QCOMPARE(received.at(1).at(1).toString(), QStringLiteral("::1"));
         QVERIFY(pair.a->cameFrom("::1", "::1"));
+    }
+
+    void nameOfBothFamiliesGetsOneDatagramOverIPv4_data()
+    {
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<int>("overIPv4");
+        QTest::addColumn<int>("overIPv6");
+        const QString v4 = QStringLiteral("127.0.0.1");
+        const QString v6 = QStringLiteral("::1");
+        QTest::newRow("IPv4 only") << QStringList {v4} << 3 << 0;
+        // What getaddrinfo gives for a standard hosts file: IPv6 first.
+        QTest::newRow("dual-stack, IPv6 first") << QStringList {v6, v4} << 3 << 0;
+        QTest::newRow("dual-stack, IPv4 first") << QStringList {v4, v6} << 3 << 0;
+        QTest::newRow("IPv6 only") << QStringList {v6} << 0 << 3;
+    }
+
+    void nameOfBothFamiliesGetsOneDatagramOverIPv4()
+    {
+        QFETCH(QStringList, addresses);
+        QFETCH(int, overIPv4);
+        QFETCH(int, overIPv6);
+        if (!HasIPv6Loopback())
+            QSKIP("no IPv6 loopback here");
+        // A peer on each family, on the same port, each listening on its family alone.
+        const std::vector<quint16> ports = FreePorts(3);
+        QUdpSocket ipv4;
+        QUdpSocket ipv6;
+        QVERIFY(ipv4.bind(QHostAddress::LocalHost, ports[2]));
+        QVERIFY(ipv6.bind(QHostAddress::LocalHostIPv6, ports[2]));
+        UdpLink link(nullptr, ports[0], ports[1], ports[2], UdpLink::BindAddress::Any,
+            FixedNames({{"peer", addresses}}));
+        QVERIFY(link.isBound());
+        int seen4 = 0;
+        int seen6 = 0;
+        connect(&ipv4, &QUdpSocket::readyRead, this, [&] {
+            while (ipv4.hasPendingDatagrams())
+                seen4 += ipv4.receiveDatagram().isValid() ? 1 : 0;
+        });
+        connect(&ipv6, &QUdpSocket::readyRead, this, [&] {
+            while (ipv6.hasPendingDatagrams())
+                seen6 += ipv6.receiveDatagram().isValid() ? 1 : 0;
+        });
+        for (const char *text : {"one", "two", "three"})
+            link.send("peer", text, PeerTraffic::Peer);
+        QTRY_COMPARE(seen4 + seen6, 3);
+        QTest::qWait(200); // a second copy of any of them would be here by now
+        QCOMPARE(seen4, overIPv4);
+        QCOMPARE(seen6, overIPv6);
+        // The sender check takes every address of the name, of either family.
+        for (const QString &address : addresses)
+            QVERIFY(link.cameFrom("peer", address.toStdString()));
+        QVERIFY(!link.cameFrom("peer", "127.0.0.2"));
+    }
+
+    void hostsFileLaidOverTheMachinesOwn()
+    {
+        // ctest runs this program twice, each time with one of the two shapes of hosts file
+        // (tests/lan/hosts-*) laid over /etc/hosts in a mount namespace of its own.
+        const QByteArray shape = qgetenv("TEKKORO_HOSTS_SHAPE");
+        if (shape.isEmpty() || !InOwnNamespace())
+            QSKIP("needs a hosts file laid over /etc/hosts: ctest runs this as root");
+        const QStringList localhost = Texts(UdpLink::SystemResolve("localhost"));
+        const bool dualStack = shape == "dual-stack";
+        QCOMPARE(localhost,
+            dualStack ? (QStringList {QStringLiteral("127.0.0.1"), QStringLiteral("::1")})
+                      : QStringList {QStringLiteral("127.0.0.1")});
+        // A peer that listens on IPv4 alone gets each datagram to "localhost" once.
+        const std::vector<quint16> ports = FreePorts(3);
+        QUdpSocket ipv4;
+        QVERIFY(ipv4.bind(QHostAddress::LocalHost, ports[2]));
+        UdpLink link(nullptr, ports[0], ports[1], ports[2], UdpLink::BindAddress::Any);
+        int seen = 0;
+        connect(&ipv4, &QUdpSocket::readyRead, this, [&] {
+            while (ipv4.hasPendingDatagrams())
+                seen += ipv4.receiveDatagram().isValid() ? 1 : 0;
+        });
+        link.send("localhost", "RUNCHECK,localhost,x", PeerTraffic::Query);
+        link.send("localhost", "PUT,localhost,x,20", PeerTraffic::Peer);
+        QTRY_COMPARE(seen, 2);
+        QTest::qWait(200);
+        QCOMPARE(seen, 2);
+        QVERIFY(link.cameFrom("localhost", "127.0.0.1"));
+        QCOMPARE(link.cameFrom("localhost", "::1"), dualStack);
+    }
+
+    void opponentOutlivesAFloodOfNewNames()
+    {
+        // Every name is on loopback; b plays the opponent "opp", whose link is a.
+        Pair pair(UdpLink::BindAddress::LocalHost,
+            [](const std::string &) { return UdpLink::Addresses {SocketAddress("127.0.0.1")}; });
+        LinkedSession b(*pair.b, pair.sendPortA);
+        GameController &controller = b.controller;
+        PeerSession &session = b.session;
+        ConnectLinkToSession(*pair.b, session);
+        gstrCompName = "self";
+        controller.Menu_Setting_Player_Type_Click(1);
+        controller.Menu_Setting_Pattern_Type_Click(1);
+        session.sendResponse("opp", 1, 1, 2, ""); // this computer moves second
+        pair.a->send("self", "BATTLE,self,opp", PeerTraffic::Peer);
+        QTRY_COMPARE(controller.playerType(), std::int16_t {5});
+
+        // 1,100 strangers' queries with new names, and a discovery run over 1,100 more.
+        for (int i = 0; i < 1100; ++i) {
+            const std::string text = "RUNCHECK,self,stranger-" + std::to_string(i);
+            session.dispatch(*ReadPeerMessage(text), {"127.0.0.7", 1001});
+            session.sendRunCheck("listed-" + std::to_string(i));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pair.b->cameFrom("listed-1099", "127.0.0.1"), 20000);
+        QTest::qWait(500); // the last answers' lookups end
+        QVERIFY2(!pair.b->cameFrom("listed-0", "127.0.0.1"), "queries are forgotten in turn");
+
+        pair.a->send("self", "PUT,self,opp,20", PeerTraffic::Peer);
+        QTRY_COMPARE(gclsPlayer.GetPlayer(), std::int16_t {2});
+        std::int16_t x = 0;
+        std::int16_t y = 0;
+        std::int16_t index = 20;
+        ConvertPos(x, y, index, 2);
+        QCOMPARE(gintBoard[x][y], std::int16_t {1});
+        gstrCompName.clear();
+    }
+
+    void strangersLookupsNeverHoldUpAPeer()
+    {
+        auto names = std::make_shared<SilentNames>();
+        Pair pair(UdpLink::BindAddress::LocalHost, SilentNames::resolver(names));
+        QSignalSpy received(pair.a.get(), &UdpLink::datagramReceived);
+        // Strangers' names whose lookups never end, on both paths that they can reach.
+        for (int i = 0; i < 640; ++i) {
+            pair.b->send("slow-" + std::to_string(i), "RUNNING,x,self", PeerTraffic::Answer);
+            pair.b->send("opp", "RUNNING,opp,self", PeerTraffic::Answer);
+        }
+        for (int i = 0; i < 3 * UdpLink::kMaxLookups; ++i)
+            pair.b->send("slow-query-" + std::to_string(i), "RUNCHECK", PeerTraffic::Query);
+        for (int i = 0; i < 2 * UdpLink::kMaxQueuedPerName; ++i)
+            pair.b->send("opp", "PUT,opp,self," + std::to_string(i % 64 + 1), PeerTraffic::Peer);
+        // Every move leaves, in order, while the strangers' lookups still wait.
+        QTRY_VERIFY_WITH_TIMEOUT(names->stillWaiting() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 2 * UdpLink::kMaxQueuedPerName, 5000);
+        QStringList moves;
+        for (int i = 0; i < received.count(); ++i)
+            if (TextAt(received, i).startsWith(QStringLiteral("PUT")))
+                moves.append(TextAt(received, i));
+        QCOMPARE(moves.size(), 2 * UdpLink::kMaxQueuedPerName);
+        QCOMPARE(moves.front(), QStringLiteral("PUT,opp,self,1"));
+        QCOMPARE(moves.back(), QStringLiteral("PUT,opp,self,64"));
+        QVERIFY(names->stillWaiting() > 0);
+        QVERIFY2(names->mostWaiting <= UdpLink::kMaxAnswerLookups + UdpLink::kMaxLookups,
+            qPrintable(QStringLiteral("%1 lookups waited at once").arg(names->mostWaiting)));
+        names->letGo();
+        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), 0, 5000);
+    }
+
+    void aFloodIsReadInBatches()
+    {
+        Pair pair;
+        QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
+        QUdpSocket raw;
+        const int total = 3 * UdpLink::kMaxDatagramsPerTurn;
+        for (int i = 0; i < total; ++i)
+            QCOMPARE(
+                raw.writeDatagram(QByteArray("junk"), QHostAddress::LocalHost, pair.receivePortB),
+                qint64(4));
+        // One turn of the event loop handles one batch; the rest come in the next turns.
+        QCoreApplication::processEvents();
+        QVERIFY(received.count() > 0);
+        QVERIFY(received.count() <= UdpLink::kMaxDatagramsPerTurn);
+        QTRY_COMPARE(received.count(), total);
+        QCOMPARE(received.at(0).at(2).value<quint16>(), raw.localPort());
     }
 
     void addressTextIsNormalised_data()
@@ -215,12 +461,9 @@ private slots:
             QSKIP("would ask the real name server");
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        QElapsedTimer timer;
-        timer.start();
-        pair.a->send("tekkoro-no-such-host", "lost");
-        pair.a->send("", "lost too");
-        QVERIFY(timer.elapsed() < 100);
-        pair.a->send("localhost", "after");
+        pair.a->send("tekkoro-no-such-host", "lost", PeerTraffic::Query);
+        pair.a->send("", "lost too", PeerTraffic::Query);
+        pair.a->send("localhost", "after", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("after"));
         QTest::qWait(100);
@@ -236,10 +479,10 @@ private slots:
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         // Far more unknown names than lookups may run at once, then two that resolve.
         for (int i = 0; i < 3 * UdpLink::kMaxLookups; ++i)
-            pair.a->send("tekkoro-no-such-host-" + std::to_string(i), "lost");
-        pair.a->send("localhost", "first");
-        pair.a->send("127.0.0.1", "second");
-        pair.a->send("localhost", "third");
+            pair.a->send("tekkoro-no-such-host-" + std::to_string(i), "lost", PeerTraffic::Query);
+        pair.a->send("localhost", "first", PeerTraffic::Query);
+        pair.a->send("127.0.0.1", "second", PeerTraffic::Query);
+        pair.a->send("localhost", "third", PeerTraffic::Query);
         QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 20000);
         QStringList texts;
         for (int i = 0; i < received.count(); ++i)
@@ -263,11 +506,11 @@ private slots:
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         for (int i = 0; i < UdpLink::kMaxLookups; ++i)
-            pair.a->send("tekkoro-slow-" + std::to_string(i), "slow");
+            pair.a->send("tekkoro-slow-" + std::to_string(i), "slow", PeerTraffic::Query);
         const std::string tooLong = QString(100, QChar(0xE4)).toStdString();
         for (int i = 0; i < 30000; ++i)
-            pair.a->send(tooLong + std::to_string(i), "none");
-        pair.a->send("localhost", "after them");
+            pair.a->send(tooLong + std::to_string(i), "none", PeerTraffic::Query);
+        pair.a->send("localhost", "after them", PeerTraffic::Query);
         QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 30000);
         QCOMPARE(TextAt(received, 0), QStringLiteral("after them"));
     }
@@ -276,24 +519,24 @@ private slots:
     {
         if (!InOwnNamespace())
             QSKIP("needs the namespace's silent name server");
-        // A name server that never answers: lookups wait for the resolver's timeout (2 s).
+        // A name server that never answers: lookups wait for the resolver's timeout (5 s).
         QUdpSocket silent;
         QVERIFY(silent.bind(QHostAddress::LocalHost, 53));
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         QElapsedTimer timer;
         timer.start();
-        pair.a->send("tekkoro-slow-host", "waits");
-        pair.a->send("localhost", "goes");
-        QVERIFY2(timer.elapsed() < 100, "sending blocked");
-        // The same name looked up beside it: proof that the lookup really is slow.
-        qint64 slowLookupMs = -1;
-        QHostInfo::lookupHost(QStringLiteral("tekkoro-slow-host"), this,
-            [&](const QHostInfo &) { slowLookupMs = timer.elapsed(); });
-        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 1000);
-        QVERIFY2(timer.elapsed() < 1500, "the slow lookup held up another name");
-        QTRY_VERIFY_WITH_TIMEOUT(slowLookupMs >= 0, 10000);
-        QVERIFY(slowLookupMs >= 1500);
+        {
+            const WitnessLookup witness("tekkoro-slow-host");
+            pair.a->send("tekkoro-slow-host", "waits", PeerTraffic::Query);
+            pair.a->send("localhost", "goes", PeerTraffic::Query);
+            QVERIFY2(!witness.returned(), "sending waited for the lookup");
+            QTRY_COMPARE(received.count(), 1);
+            QVERIFY2(!witness.returned(), "the slow lookup held up another name");
+        }
+        // The lookup really was slow, and its datagram is dropped when it fails.
+        QVERIFY(timer.elapsed() >= 1500);
+        QTest::qWait(300);
         QCOMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("goes"));
     }
@@ -309,7 +552,7 @@ private slots:
         auto link = std::make_unique<UdpLink>(
             nullptr, ports[0], ports[1], 9, UdpLink::BindAddress::LocalHost);
         QVERIFY(link->isBound());
-        link->send("tekkoro-slow-host", "never sent");
+        link->send("tekkoro-slow-host", "never sent", PeerTraffic::Query);
         bool done = false;
         QHostInfo::lookupHost(
             QStringLiteral("tekkoro-slow-host"), this, [&](const QHostInfo &) { done = true; });
@@ -332,8 +575,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("このコンピュータでの対戦はできます")));
         // The link that kept its port still receives; the broken one sends nothing.
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        third.send("localhost", "from the third");
-        pair.a->send("localhost", "from a");
+        third.send("localhost", "from the third", PeerTraffic::Query);
+        pair.a->send("localhost", "from a", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("from a"));
     }
@@ -359,24 +602,22 @@ private slots:
     {
         // The receiving side as the program wires it: link -> dispatcher -> link.
         Pair pair;
-        Log log;
-        RecordingView view(log);
-        GameController controller(view);
-        FakeWindows windows;
-        PeerSession session(*pair.b, windows, controller);
+        LinkedSession b(*pair.b, pair.sendPortA);
+        GameController &controller = b.controller;
+        PeerSession &session = b.session;
         ConnectLinkToSession(*pair.b, session);
         gstrCompName = "localhost";
         QSignalSpy answers(pair.a.get(), &UdpLink::datagramReceived);
-        pair.a->send("localhost", "RUNCHECK,localhost,127.0.0.1");
+        pair.a->send("localhost", "RUNCHECK,localhost,127.0.0.1", PeerTraffic::Query);
         QTRY_COMPARE(answers.count(), 1);
         QCOMPARE(TextAt(answers, 0), QStringLiteral("RUNNING,127.0.0.1,localhost"));
         // A forged BATTLE: the address is right but nothing was accepted.
-        pair.a->send("localhost", "BATTLE,localhost,127.0.0.1");
+        pair.a->send("localhost", "BATTLE,localhost,127.0.0.1", PeerTraffic::Query);
         QTest::qWait(100);
         QCOMPARE(controller.playerType(), std::int16_t {0});
         // Accepted: the BATTLE from the address 127.0.0.1 resolved to starts the match.
         session.sendResponse("127.0.0.1", 1, 2, 1, "");
-        pair.a->send("localhost", "BATTLE,localhost,127.0.0.1");
+        pair.a->send("localhost", "BATTLE,localhost,127.0.0.1", PeerTraffic::Query);
         QTRY_COMPARE(controller.playerType(), std::int16_t {4});
         QCOMPARE(session.matchCompName(), std::string("127.0.0.1"));
         gstrCompName.clear();

@@ -34,6 +34,7 @@ public:
         std::string message;
     };
 
+    void beginDiscovery() override { ++discoveries; }
     void sendRunCheck(const std::string &name) override
     {
         runChecks.push_back(name);
@@ -54,6 +55,7 @@ public:
             onSend();
     }
 
+    int discoveries = 0;
     std::vector<std::string> runChecks;
     std::vector<Challenge> challenges;
     std::vector<Response> responses;

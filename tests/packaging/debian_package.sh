@@ -24,6 +24,12 @@ Priority|optional
 Architecture|$(dpkg --print-architecture)
 EOT
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)'"
+# The package speaks for the project only as it was configured: by default no home page, and
+# the maintainer of a locally built package.
+[ "$(field Maintainer)" = "$(cache_value "$build" TEKKORO_MAINTAINER)" ] \
+    || fail "Maintainer '$(field Maintainer)' is not the configured one"
+[ "$(field Homepage)" = "$(cache_value "$build" TEKKORO_HOMEPAGE)" ] \
+    || fail "Homepage '$(field Homepage)' is not the configured one"
 dpkg-deb -I "$deb" | grep -q '^ Description: .\+' || fail "no description"
 
 # Depends: the Qt 6 libraries the program links, the platform plugins, the Japanese font and

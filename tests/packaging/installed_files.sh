@@ -58,6 +58,8 @@ appstreamcli validate --no-net --explain "$metainfo" >"$work/as.log" 2>&1 \
     || { cat "$work/as.log" >&2; fail "appstreamcli validate"; }
 appstreamcli validate-tree --no-net --explain "$prefix" >"$work/tree.log" 2>&1 \
     || { cat "$work/tree.log" >&2; fail "appstreamcli validate-tree"; }
+homepage=$(cache_value "$build" TEKKORO_HOMEPAGE)
+screenshot=$(cache_value "$build" TEKKORO_SCREENSHOT_URL)
 xpath() { xmllint --xpath "$1" "$metainfo" 2>/dev/null; }
 while IFS='|' read -r query want; do
     [ "$(xpath "$query")" = "$want" ] || fail "metainfo $query is '$(xpath "$query")', want '$want'"
@@ -68,10 +70,13 @@ string(/component/launchable[@type='desktop-id'])|$id.desktop
 string(/component/releases/release[1]/@version)|$version
 string(/component/name[@xml:lang='ja'])|ﾃｯｺﾛ
 string(/component/provides/binary)|tekkoro
-count(/component/screenshots/screenshot[@type='default']/image)|1
 string(/component/content_rating/@type)|oars-1.1
+string(/component/url[@type='homepage'])|$homepage
+string(/component/screenshots/screenshot[@type='default']/image)|$screenshot
 EOT
-has "$(xpath 'string(/component/screenshots/screenshot/image)')" https://
+# No web address but those the build was given (by default none): no domain of anyone else's.
+others=$(grep -o 'https\?://[^<" ]*' "$metainfo" | grep -vxF -e "$homepage" -e "$screenshot")
+[ -z "$others" ] || fail "metainfo names addresses it was not given: $others"
 grep -q '@[A-Z_]*@' "$metainfo" && fail "unfilled placeholder in the metainfo"
 
 # The icons: each PNG has its size, a transparent corner and the red stone drawn where the

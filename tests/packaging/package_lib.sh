@@ -28,6 +28,11 @@ $text"
     done
 }
 
+# cache_value <build dir> <name>: a string the build was configured with
+cache_value() {
+    sed -n "s/^$2:STRING=//p" "$1/CMakeCache.txt"
+}
+
 # build_deb <build dir>: the package from that build, made in a folder of this test's own so
 # that tests running at the same time never share cpack's staging area. Prints its path.
 build_deb() {

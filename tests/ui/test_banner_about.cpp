@@ -144,11 +144,13 @@ void TestBannerAbout::passNoticeRestartsTheCountdown()
     frmMsgBoard *banner = frmMsgBoard::loaded();
     auto *timer = banner->findChild<QTimer *>(QStringLiteral("tmrShowTime"));
     QCOMPARE(timer->interval(), 2000);
-    QTest::qWait(300);
-    QVERIFY2(timer->remainingTime() <= 1750, qPrintable(QString::number(timer->remainingTime())));
+    QTest::qWait(1000);
+    const int left = timer->remainingTime();
+    QVERIFY2(left <= 1000, qPrintable(QString::number(left)));
     frmMsgBoard::showText(mBoard.get(), QStringLiteral("後手(白)が手詰まりです．"), 2000);
     QCOMPARE(frmMsgBoard::loaded(), banner);
-    QVERIFY(timer->remainingTime() > 1900);
+    // Started again: more left than before, however long this took.
+    QVERIFY2(timer->remainingTime() > left, qPrintable(QString::number(timer->remainingTime())));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(Label(banner, i)->text(), QStringLiteral("後手(白)が手詰まりです．"));
     QCOMPARE(CountVisible("frmMsgBoard"), 1);

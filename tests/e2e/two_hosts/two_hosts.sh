@@ -7,6 +7,7 @@
 #   two_hosts.sh <tekkoro> <e2e_tool> <artefact folder>
 set -u
 . "$(dirname "$0")/../x_session.sh"
+. "$(dirname "$0")/../netns.sh"
 program=$1
 tool=$2
 artefacts=$3
@@ -22,17 +23,14 @@ tag=$$
 hosts=(ALPHA BRAVO)
 ns=("tka$tag" "tkb$tag")
 addr=(10.77.0.1 10.77.0.2)
+addr6=(fd77::1 fd77::2)
 work=$(mktemp -d)
 declare -A pid display box
 
 cleanup() {
     for p in "${pid[@]}"; do kill -9 "$p" 2>/dev/null; done
     wait 2>/dev/null
-    for n in "${ns[@]}"; do
-        ip netns pids "$n" 2>/dev/null | xargs -r kill -9 2>/dev/null
-        ip netns del "$n" 2>/dev/null
-        rm -rf "/etc/netns/$n"
-    done
+    netns_remove "${ns[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,11 +47,14 @@ for h in 0 1; do
     dev=$([ $h = 0 ] && echo "va$tag" || echo "vb$tag")
     ip link set "$dev" netns "${ns[$h]}"
     ip -n "${ns[$h]}" addr add "${addr[$h]}/24" dev "$dev"
+    # Both families, as on a LAN with DNS or mDNS: every name has an A and an AAAA record.
+    ip -n "${ns[$h]}" addr add "${addr6[$h]}/64" dev "$dev" nodad
     ip -n "${ns[$h]}" link set "$dev" up
     ip -n "${ns[$h]}" link set lo up
-    # ip netns exec lays /etc/netns/<name>/hosts over /etc/hosts.
+    # ip netns exec lays /etc/netns/<name>/hosts over /etc/hosts: the standard dual-stack one.
     mkdir -p "/etc/netns/${ns[$h]}"
-    printf '127.0.0.1 localhost\n%s %s\n%s %s\n' "${addr[0]}" ALPHA "${addr[1]}" BRAVO \
+    printf '127.0.0.1 localhost\n::1 localhost ip6-localhost ip6-loopback\n%s %s\n%s %s\n%s %s\n%s %s\n' \
+        "${addr6[0]}" ALPHA "${addr[0]}" ALPHA "${addr6[1]}" BRAVO "${addr[1]}" BRAVO \
         >"/etc/netns/${ns[$h]}/hosts"
 done
 

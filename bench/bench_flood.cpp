@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+// The board window under floods from a hostile computer on the LAN: the real window, link and
+// dispatcher, offscreen, and a sender thread on loopback. For each flood: the longest hold of
+// the event loop (the gap between ticks of a 5 ms timer), the datagrams the link handed on per
+// second, and VmRSS before and after. The bar: the loop is never held 100 ms; memory stays
+// within 10 MB of idle.
+//   bench_flood [seconds per timed flood, default 5]
+// The flood of strangers' RUNCHECKs needs a name server that never answers: the program runs
+// itself again inside a network namespace of its own (tests/lan/run-in-netns, as root) and
+// plays that server on 127.0.0.1:53; without a namespace that flood is left out.
+#include "frm_board.h"
+#include "loop_probe.h"
+#include "peer_session.h"
+#include "program_exit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+long VmRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+// Runs the event loop for `ms`, so that timers, posted events and datagrams are served.
+void Serve(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Sends datagrams made by `make` to 127.0.0.1:port from a thread of its own, `perSecond` of
+// them a second (0: as fast as the socket takes them), until `count` are sent.
+class Flooder
+{
+public:
+    Flooder(quint16 port, long count, long perSecond, std::function<std::string(long)> make)
+    {
+        mThread = std::thread([=, this] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to {};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const auto start = std::chrono::steady_clock::now();
+            for (long i = 0; i < count; ++i) {
+                if (perSecond > 0)
+                    std::this_thread::sleep_until(
+                        start + std::chrono::microseconds(i * 1000000 / perSecond));
+                const std::string datagram = make(i);
+                if (::sendto(fd, datagram.data(), datagram.size(), 0,
+                        reinterpret_cast<const sockaddr *>(&to), sizeof to)
+                    >= 0)
+                    ++sent;
+            }
+            ::close(fd);
+            done = true;
+        });
+    }
+    ~Flooder() { mThread.join(); }
+    std::atomic<long> sent {0};
+    std::atomic<bool> done {false};
+
+private:
+    std::thread mThread;
+};
+
+struct Figures
+{
+    const char *name;
+    long sent;
+    long handled;
+    double seconds;
+    double longestMs;
+    long rssBefore;
+    long rssAfter;
+};
+
+void Print(const Figures &f, long idle)
+{
+    const bool held = f.longestMs >= 100;
+    const bool grew = f.rssAfter - idle > 10 * 1024;
+    std::printf("%-34s sent %7ld  handled %7ld (%8.0f/s)  longest hold %6.1f ms  VmRSS %ld -> %ld "
+                "kB (idle %ld)  %s\n",
+        f.name, f.sent, f.handled, f.seconds > 0 ? double(f.handled) / f.seconds : 0.0, f.longestMs,
+        f.rssBefore, f.rssAfter, idle, held || grew ? "OVER THE BAR" : "within the bar");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("TEKKORO_NETNS") && ::geteuid() == 0
+        && !qEnvironmentVariableIsSet("TEKKORO_FLOOD_NO_NETNS")) {
+        // Again inside a namespace of its own, where 127.0.0.1 is the name server.
+        qputenv("TEKKORO_FLOOD_NO_NETNS", "1");
+        const std::string netns = TEKKORO_SOURCE_DIR "/tests/lan/run-in-netns";
+        const std::string resolv = TEKKORO_SOURCE_DIR "/tests/lan/netns-resolv.conf";
+        std::vector<char *> args {
+            const_cast<char *>(netns.c_str()), const_cast<char *>(resolv.c_str())};
+        std::string self = "/proc/self/exe";
+        if (char *path = ::realpath("/proc/self/exe", nullptr)) {
+            self = path;
+            std::free(path);
+        }
+        args.push_back(self.data());
+        for (int i = 1; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        ::execv(netns.c_str(), args.data());
+        std::perror("run-in-netns");
+    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetExitHook([](int) {});
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool silentNameServer = qEnvironmentVariableIsSet("TEKKORO_NETNS");
+
+    // The silent name server: it takes every query and answers none.
+    int silent = -1;
+    if (silentNameServer) {
+        silent = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at {};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(53);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(silent, reinterpret_cast<const sockaddr *>(&at), sizeof at) != 0)
+            std::perror("bind 127.0.0.1:53");
+    }
+
+    frmBoard board(nullptr, LanPorts::anyFree());
+    board.show();
+    gstrCompName = "tekkoro-self";
+    auto *udpRecv = board.lan().link().findChild<QSocketNotifier *>(QStringLiteral("udpRecv"));
+    if (!udpRecv) {
+        std::fprintf(stderr, "the board window's link is not bound\n");
+        return 1;
+    }
+    sockaddr_in6 bound {};
+    socklen_t boundLength = sizeof bound;
+    ::getsockname(int(udpRecv->socket()), reinterpret_cast<sockaddr *>(&bound), &boundLength);
+    const quint16 port = ntohs(bound.sin6_port); // sin_port lies in the same place
+    long handled = 0;
+    QObject::connect(&board.lan().link(), &UdpLink::datagramReceived, [&] { ++handled; });
+
+    LoopProbe probe;
+    Serve(1000);
+    const long idle = VmRssKb();
+    std::printf("board window idle: VmRSS %ld kB; %d s per timed flood; strangers' lookups %s\n",
+        idle, seconds,
+        silentNameServer ? "against a silent name server" : "left out (no namespace)");
+
+    auto run
+        = [&](const char *name, long count, long perSecond, std::function<std::string(long)> make) {
+              const long before = VmRssKb();
+              handled = 0;
+              probe.reset();
+              QElapsedTimer timer;
+              timer.start();
+              long sent = 0;
+              {
+                  Flooder flooder(port, count, perSecond, std::move(make));
+                  while (!flooder.done)
+                      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                  sent = flooder.sent;
+              }
+              Serve(200); // what is still in the socket
+              const double elapsed = double(timer.elapsed()) / 1000.0;
+              const double longest = probe.longestMs;
+              Serve(1000);
+              Print({name, sent, handled, elapsed, longest, before, VmRssKb()}, idle);
+          };
+
+    run("200,000 junk datagrams", 200000, 0,
+        [](long i) { return "JUNK," + std::to_string(i) + ",xxxxxxxxxxxxxxxx"; });
+    const std::string invalid(65507, '\xff');
+    run("65,507-byte invalid UTF-8, 1,000/s", 1000L * seconds, 1000, [&](long) { return invalid; });
+    const std::string addressed = "PUT,tekkoro-self,x," + invalid.substr(19);
+    run("the same, addressed here, 1,000/s", 1000L * seconds, 1000,
+        [&](long) { return addressed; });
+    if (silentNameServer)
+        run("strangers' RUNCHECKs, 10,000/s", 10000L * seconds, 10000,
+            [](long i) { return "RUNCHECK,tekkoro-self,stranger-" + std::to_string(i); });
+    if (silent >= 0)
+        ::close(silent);
+    gstrCompName.clear();
+    return 0;
+}
