@@ -108,29 +108,46 @@ void TestMessageBox::blocksWhatItShould_data()
     QTest::newRow("the challenge window's: its owner") << true;
 }
 
+// A click on the button of `window`, as the window system delivers it: a blocked window
+// does not get it.
+bool ClickReaches(QWidget *window)
+{
+    auto *button = window->findChild<QPushButton *>();
+    bool reached = false;
+    const QMetaObject::Connection c
+        = QObject::connect(button, &QPushButton::clicked, [&] { reached = true; });
+    const QPoint centre = button->mapTo(window, button->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+    QObject::disconnect(c);
+    return reached;
+}
+
 void TestMessageBox::blocksWhatItShould()
 {
     QFETCH(bool, blocksOwner);
-    QWidget owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    QWidget other;
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QWidget owner, other;
+    for (QWidget *window : {&owner, &other}) {
+        new QPushButton(QStringLiteral("b"), window);
+        window->resize(120, 60);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
 
-    bool seen = false, ownerBlocked = false, otherBlocked = true;
+    bool seen = false, ownerReached = false, otherReached = false;
     MessageBoxWatcher boxes;
-    boxes.onShown = [&](QMessageBox *box) {
+    boxes.onShown = [&](QMessageBox *) {
         seen = true;
-        ownerBlocked = QApplication::activeModalWidget() == box && box->parentWidget() == &owner;
-        otherBlocked = box->windowModality() == Qt::ApplicationModal;
+        ownerReached = ClickReaches(&owner);
+        otherReached = ClickReaches(&other);
     };
     ShowMessageBox(&owner, QStringLiteral("x"), MessageIcon::Critical,
         blocksOwner ? BoxBlocks::Owner : BoxBlocks::Nothing);
 
     QVERIFY(seen);
-    QCOMPARE(ownerBlocked, blocksOwner);
-    QVERIFY(!otherBlocked);
+    QCOMPARE(ownerReached, !blocksOwner);
+    QVERIFY(otherReached);
+    // Once the box is gone, the owner takes clicks again.
+    QVERIFY(ClickReaches(&owner));
 }
 
 QTEST_MAIN(TestMessageBox)
