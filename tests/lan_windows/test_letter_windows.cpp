@@ -108,6 +108,13 @@ void TestLetterWindows::letterSealedThenOpened()
     QVERIFY(letter->txtRecvMessage->isHidden());
     QVERIFY(letter->lneSeparate->isHidden());
     QCOMPARE(EnabledOf(letter, kLetterChoices), QStringList());
+    // Nothing out of sight takes the keyboard: Tab stays on "開封".
+    QVERIFY(WaitActive(letter));
+    letter->cmdReadMe->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), letter->cmdReadMe);
+    }
 
     QTest::mouseClick(letter->cmdReadMe, Qt::LeftButton);
 
