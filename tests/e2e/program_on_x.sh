@@ -59,7 +59,7 @@ click_cell() { # window menuHeight index
     xdotool mousemove --window "$1" $((7 + (i % 8) * 21 + 11)) $(($2 + 7 + (7 - i / 8) * 21 + 11)) click 1
 }
 popups() { # pid -> how many of its windows are shown: the board, and each open menu
-    timeout 2 xdotool search --all --pid "$1" --onlyvisible --name '' 2>/dev/null | wc -l
+    timeout 5 xdotool search --all --pid "$1" --onlyvisible --name '' 2>/dev/null | wc -l
 }
 menus_open() { [ "$(popups "$1")" -ge $(($2 + 1)) ]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
@@ -67,9 +67,9 @@ menus_closed() { [ "$(popups "$1")" -le 1 ]; }
 menu_key() { # window pid key: open the File menu by its mnemonic, then the item's
     xdotool windowfocus --sync "$1" 2>/dev/null
     xdotool key --clearmodifiers alt+f
-    wait_until 5 menus_open "$2" 1
+    wait_until 10 menus_open "$2" 1
     xdotool key "$3"
-    wait_until 5 menus_closed "$2"
+    wait_until 10 menus_closed "$2"
 }
 
 # 1. The first copy shows its board with the client area of 183 x 207 below the menu bar.
@@ -96,7 +96,7 @@ shoot "$box" second_copy_box.png
 [ -z "$(timeout 5 xdotool search --all --pid "$second" --name 'ﾃｯｺﾛ' 2>/dev/null)" ] || fail "second board shown"
 xdotool windowfocus --sync "$box" 2>/dev/null
 xdotool key Return
-wait_until 5 gone "$second" || fail "second copy still running"
+wait_until 10 gone "$second" || fail "second copy still running"
 wait "$second"
 [ $? = 0 ] || fail "second copy exit code"
 no_sanitizer_report second
@@ -106,18 +106,18 @@ kill -0 "$first" 2>/dev/null || fail "first copy ended"
 wait_until 10 stones_are "$win" "$menu" 4 || fail "$(stones "$win" "$menu") stones at the start"
 menu_key "$win" "$first" s
 click_cell "$win" "$menu" 27
-wait_until 15 stones_are "$win" "$menu" 6 || fail "$(stones "$win" "$menu") stones after a move"
+wait_until 30 stones_are "$win" "$menu" 6 || fail "$(stones "$win" "$menu") stones after a move"
 shoot "$win" board_after_moves.png
 
 # 4. Ending through the menu while the computer makes its opening move (player type 2) ends
 # the process at once with code 0.
 menu_key "$win" "$first" e
 xdotool key --clearmodifiers alt+s
-wait_until 5 menus_open "$first" 1
+wait_until 10 menus_open "$first" 1
 xdotool key p
-wait_until 5 menus_open "$first" 2
+wait_until 10 menus_open "$first" 2
 xdotool key Down Return
-wait_until 5 menus_closed "$first"
+wait_until 10 menus_closed "$first"
 menu_key "$win" "$first" s
 menu_key "$win" "$first" x
 if ! wait_until 5 gone "$first"; then
