@@ -69,6 +69,7 @@ frmChallenge::frmChallenge(
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 1785, 5265, 1380);
+    lblSendMessage->setBuddy(txtSendMessage); // names the text box for a screen reader
     lblTooLong = NewDatagramHint(this, lblSendMessage);
     mLimit = new DatagramLimit(txtSendMessage, lblTooLong, [this](const std::string &text) {
         return FormatChallenger(selectedName(), gstrCompName, text);

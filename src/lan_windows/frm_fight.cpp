@@ -103,6 +103,7 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 4830, 5265, 1170);
+    lblSendMessage->setBuddy(txtSendMessage); // names the text box for a screen reader
     lblTooLong = NewDatagramHint(this, lblSendMessage);
     // The numbers of a reply are one digit each, whatever is chosen.
     new DatagramLimit(txtSendMessage, lblTooLong, [this](const std::string &text) {

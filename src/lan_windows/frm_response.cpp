@@ -45,6 +45,7 @@ std::pair<QRadioButton *, QLabel *> NewLabelledOption(QWidget *parent, const QSt
     label->setObjectName(QStringLiteral("lbl%1(%2)").arg(group).arg(index));
     label->setFont(PGothicFont(9.75));
     PlaceTwips(label, labelLeft, 210, labelWidth, 225);
+    label->setBuddy(option); // the caption-less option takes its name from the label
     return {option, label};
 }
 

@@ -25,6 +25,7 @@ ReceivedLetter NewReceivedLetter(QWidget *window)
     buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
     letter.txtRecvMessage->setPalette(buttonFace);
     PlaceTwips(letter.txtRecvMessage, 210, 630, 5265, 1380);
+    letter.lblRecvMessage->setBuddy(letter.txtRecvMessage); // its name for a screen reader
 
     // Made after the message, so it lies above it until opened.
     letter.cmdReadMe = new QPushButton(QStringLiteral(u"開封"), window);

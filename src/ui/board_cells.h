@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The 64 picture cells of the board and the board display they give the rules.
+// The 64 picture cells of the board and the board display they give the rules; the arrow keys
+// move a focus cell over them and Space or Enter plays it as a click would.
 #pragma once
 
 #include "board_display.h"
@@ -26,6 +27,12 @@ public:
     int index() const { return mIndex; }
     StonePicture picture() const { return mPicture; }
     void setPicture(StonePicture picture);
+    void setVisible(bool visible) override;
+    // The frame of the keyboard's focus cell.
+    bool focusMarked() const { return mFocusMarked; }
+    void setFocusMarked(bool marked);
+    // What a screen reader says: the place and what lies there, as "4 の 5、赤".
+    QString accessibleCellName() const;
 
 signals:
     void clicked(int index);
@@ -38,10 +45,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void announceName();
+
     int mIndex;
     StonePicture mPicture = StonePicture::None;
+    // The stone shown last; a reversal's frames between two stones keep it.
+    StonePicture mContent = StonePicture::None;
+    QString mAnnouncedName;
     bool mPressed = false;
+    bool mFocusMarked = false;
 };
+
+// Paints the focus frame over the 22 x 22 cell at `cell`: a yellow ring round a black one just
+// inside the border, seen on blue, on both stones and on the black of a wall.
+void PaintFocusMark(QPainter &painter, const QRect &cell);
 
 // The black board area of frmBoard holding picBoard(1..64).
 class BoardCells final : public QWidget, public BoardDisplay
@@ -56,6 +73,12 @@ public:
 
     BoardCell *cell(int index) const; // index 1..64, else nullptr
     void setCellsEnabled(bool enabled);
+    // The keyboard's focus cell: (4, 4) at first; marked from the first arrow key until the
+    // next mouse click on the board.
+    int focusIndex() const { return mFocusIndex; }
+    bool focusShown() const { return mFocusShown; }
+    // Plays the cell as a click on it would: nothing when it is disabled or a wall.
+    void playCell(int index);
 
     void showCell(std::int16_t index) override;
     void hideCell(std::int16_t index) override;
@@ -66,6 +89,19 @@ public:
 signals:
     void cellClicked(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void moveFocusCell(int dx, int dy);
+    void showFocusMark(bool shown);
+    void announceFocus();
+
     std::array<BoardCell *, 64> mCells {};
+    int mFocusIndex = 28; // (4, 4)
+    bool mFocusShown = false;
 };

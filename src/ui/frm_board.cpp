@@ -86,6 +86,8 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     setCentralWidget(mCells);
     connect(mCells, &BoardCells::cellClicked, this,
         [this](int index) { mController.picBoard_Click(static_cast<std::int16_t>(index)); });
+    // The arrow keys and Space reach the board as soon as the window is active.
+    mCells->setFocus();
 
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("stbInformationBar"));
@@ -180,6 +182,10 @@ void frmBoard::buildMenus()
     connect(end, &QAction::triggered, this, &QWidget::close);
     connect(mViewtop, &QAction::triggered, this, &frmBoard::Menu_Setting_Viewtop_Click);
     connect(verinfo, &QAction::triggered, this, &frmBoard::Menu_Help_Verinfo_Click);
+
+    // Whatever the application's style, the menus draw their check marks the same way.
+    for (QMenu *menu : bar->findChildren<QMenu *>())
+        menu->setStyle(MenuBarStyle());
 }
 
 QAction *frmBoard::menuItem(MenuItem item, int index) const

@@ -82,16 +82,21 @@ frmMsgBoard::frmMsgBoard(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::Framele
         auto *label = new QLabel(QStringLiteral("ゲームをスタートします．"), base);
         label->setObjectName(QStringLiteral("lblMessage%1").arg(i));
         label->setGeometry(kLabels[i].geometry.translated(base->contentsRect().topLeft()));
-        label->setAlignment(Qt::AlignCenter);
+        // Centred across, from the top: the taller grey copy must not sink a further pixel.
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QFont font = GothicFont(9.75);
         font.setBold(true);
         label->setFont(font);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor::fromRgb(kLabels[i].colour));
         label->setPalette(palette);
+        // Inside the button-coloured base a label would paint in ButtonText.
+        label->setForegroundRole(QPalette::WindowText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         mLabels[static_cast<std::size_t>(i)] = label;
     }
+
+    setAccessibleName(mLabels[0]->text());
 
     mTimer = new QTimer(this);
     mTimer->setObjectName(QStringLiteral("tmrShowTime"));
@@ -110,6 +115,8 @@ void frmMsgBoard::setMessage(const QString &text)
 {
     for (QLabel *label : mLabels)
         label->setText(text);
+    // One name for the window, for a screen reader, instead of four copies of a label.
+    setAccessibleName(text);
 }
 
 int frmMsgBoard::showTime() const

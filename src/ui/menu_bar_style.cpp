@@ -7,12 +7,48 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 namespace {
+
+// A plain tick in the check column of a menu item, in the item's text colour.
+void DrawCheckMark(QPainter *painter, const QStyleOptionMenuItem &item)
+{
+    const QPalette::ColorGroup group
+        = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const QPalette::ColorRole role
+        = item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    const QPointF centre(item.rect.left() + 14.5, item.rect.center().y() + 0.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(
+        QPen(item.palette.color(group, role), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter->drawPolyline(
+        QPolygonF({centre + QPointF(-4, 0), centre + QPointF(-1.5, 3), centre + QPointF(4, -3.5)}));
+    painter->restore();
+}
 
 class NarrowMenuBarStyle final : public QProxyStyle
 {
 public:
+    // Checkable items show a tick when checked and nothing when not: no check box.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element != CE_MenuItem || !item
+            || item->checkType == QStyleOptionMenuItem::NotCheckable) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem plain(*item);
+        plain.checkType = QStyleOptionMenuItem::NotCheckable;
+        plain.checked = false;
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+        if (item->checked)
+            DrawCheckMark(painter, *item);
+    }
+
     int pixelMetric(
         PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {

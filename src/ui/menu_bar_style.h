@@ -4,6 +4,7 @@
 class QStyle;
 
 // Tighter menu bar metrics, so the three menus fit the narrow board window without an
-// overflow button. Owned by the application; the program makes it the application's style
-// before the board is built (see standardIcon).
+// overflow button, and menus whose checkable items show a tick or nothing. Owned by the
+// application; the program makes it the application's style before the board is built (see
+// standardIcon).
 QStyle *MenuBarStyle();

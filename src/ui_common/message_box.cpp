@@ -37,6 +37,8 @@ void ShowMessageBox(QWidget *owner, const QString &text, MessageIcon icon, BoxBl
         BoxIcon(icon), QStringLiteral("Tekkoro"), MessageBoxText(text), QMessageBox::Ok, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setTextFormat(Qt::PlainText);
+    // A screen reader announces a dialog by its name and description: the title and the text.
+    box->setAccessibleDescription(box->text());
     if (blocks == BoxBlocks::Owner)
         box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     else

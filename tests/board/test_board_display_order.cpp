@@ -14,16 +14,8 @@ namespace {
 class DisplayOrder : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SetBoardDisplay(&display);
-        SetWaitClock(&clock);
-    }
-    void TearDown() override
-    {
-        SetBoardDisplay(nullptr);
-        SetWaitClock(nullptr);
-    }
+    void SetUp() override { SetBoardDisplay(&display); }
+    void TearDown() override { SetBoardDisplay(nullptr); }
     Log log;
     RecordingDisplay display {log};
     RecordingClock clock {log};

@@ -75,33 +75,73 @@ TEST(CalcNextMove, MoveThatLeavesACornerToTheOpponentLosesNine)
     EXPECT_EQ(gintScore[3][5], 16 + 1 - 9);
 }
 
-TEST(CalcNextMove, WalledCornersNeverCostAnything)
+// The position mirrored left to right and/or top to bottom.
+Grid Mirrored(const Grid &grid, bool flipX, bool flipY)
 {
-    // With the corners walled off, every candidate keeps weight + count + edge bonus.
-    std::mt19937 random(7);
-    InitBoard(2);
-    InitScore();
-    const ScoreTable weights = gintScore;
-    std::int16_t side = 1;
-    for (int ply = 0; ply < 50 && CheckGameState(side, side == 1 ? 2 : 1) != -1; ++ply) {
-        const std::int16_t other = side == 1 ? 2 : 1;
-        choose(side);
-        std::vector<Square> moves;
-        for (std::int16_t x = 1; x <= 8; ++x) {
-            for (std::int16_t y = 1; y <= 8; ++y) {
-                const std::int16_t count = CountReverse(x, y, side, other);
-                const int bonus = ((x == 1 || x == 8) ? 5 : 0) + ((y == 1 || y == 8) ? 5 : 0);
-                const int expected = count > 0 ? weights[x][y] + count + bonus : 0;
-                EXPECT_EQ(gintScore[x][y], expected) << "ply " << ply << " " << x << "," << y;
-                if (count > 0)
-                    moves.push_back({x, y});
-            }
-        }
-        if (!moves.empty()) {
-            const Square m = moves[random() % moves.size()];
-            PutStoneQuiet(m.x, m.y, side, other);
-        }
-        side = other;
+    Grid mirrored {};
+    for (int x = 0; x <= 9; ++x)
+        for (int y = 0; y <= 9; ++y)
+            mirrored[flipX ? 9 - x : x][flipY ? 9 - y : y] = grid[x][y];
+    return mirrored;
+}
+
+// Red has two moves. (2,1) closes (2,2) and scores 10 + 1 + 5 = 16, but then white could
+// answer on the corner (1,1) through (2,1) to (3,1): 16 - 9 = 7. (3,7) closes (4,7) and
+// scores 12 + 1 = 13. Mirrored, the same holds for each of the other three corners, as all
+// four squares of each pair weigh the same.
+TEST(CalcNextMove, LookAheadGuardsEveryCorner)
+{
+    const Grid position = GridFromText({"........", "...WR...", "........", "........", "........",
+        ".R......", ".W......", "..W....."});
+    struct Case
+    {
+        const char *corner;
+        bool flipX, flipY;
+    };
+    for (const Case c : {Case {"(1,1)", false, false}, Case {"(8,1)", true, false},
+             Case {"(1,8)", false, true}, Case {"(8,8)", true, true}}) {
+        gintBoard = Mirrored(position, c.flipX, c.flipY);
+        const auto mx = [&](std::int16_t x) { return c.flipX ? std::int16_t(9 - x) : x; };
+        const auto my = [&](std::int16_t y) { return c.flipY ? std::int16_t(9 - y) : y; };
+        EXPECT_EQ(choose(1), (Square {mx(3), my(7)})) << c.corner;
+        EXPECT_EQ(gintScore[mx(2)][my(1)], 7) << c.corner;
+        EXPECT_EQ(gintScore[mx(3)][my(7)], 13) << c.corner;
+    }
+}
+
+// Scores worked out by hand: weight + stones reversed + edge bonus - 9 for an opened corner.
+TEST(CalcNextMove, HandComputedScores)
+{
+    struct Score
+    {
+        std::int16_t x, y, score;
+    };
+    struct Case
+    {
+        const char *name;
+        const char *rows[8];
+        Square chosen;
+        std::vector<Score> scores;
+    };
+    const Case cases[] = {
+        {"walled corners cost nothing: (2,1) keeps 16",
+            {"#......#", "...WR...", "........", "........", "........", ".R......", ".W......",
+                "#.W....#"},
+            {2, 1}, {{2, 1, 16}, {3, 7, 13}}},
+        {"the square inside a corner weighs 10, below (3,6) at 18",
+            {"........", "........", "...WR...", "........", "...R....", "..W.....", "........",
+                "........"},
+            {3, 6}, {{2, 2, 11}, {3, 6, 19}}},
+        {"(1,7) weighs 14 and gets 5 for the edge",
+            {"........", ".WR.....", "........", "........", "........", "........", "........",
+                "......WR"},
+            {1, 7}, {{1, 7, 14 + 1 + 5}, {6, 1, 14 + 1 + 5}}},
+    };
+    for (const Case &c : cases) {
+        gintBoard = GridFromText(c.rows);
+        EXPECT_EQ(choose(1), c.chosen) << c.name;
+        for (const Score &s : c.scores)
+            EXPECT_EQ(gintScore[s.x][s.y], s.score) << c.name << " at " << s.x << "," << s.y;
     }
 }
 

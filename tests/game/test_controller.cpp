@@ -188,8 +188,9 @@ TEST_F(Controller, NetworkMatchSendsOnlyWhenThePeerIsNext)
     EXPECT_TRUE(view.cellsEnabled);
     EXPECT_EQ(view.status, "先手(赤)の番です．");
 
+    // A square where we could move: played for us, it would change the board.
     const Grid mine = gintBoard;
-    controller.receiveMove(legalIndices(2).front());
+    controller.receiveMove(legalIndices(1).front());
     EXPECT_EQ(gintBoard, mine) << "a move from the peer on our turn is dropped";
 }
 

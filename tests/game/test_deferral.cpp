@@ -9,16 +9,21 @@ namespace {
 
 using Deferral = ControllerFixture;
 
-// Calls `inject` once, at the first reversal's yield.
-void atFirstReversal(RecordingDisplay &display, const Log &log, std::function<void()> inject)
+// Calls `inject` once, at the yield of the `nth` reversal (1 = the first).
+void atReversal(RecordingDisplay &display, const Log &log, int nth, std::function<void()> inject)
 {
-    display.onYield = [&display, &log, inject = std::move(inject)] {
-        if (log.empty() || log.back().rfind("turn ", 0) != 0)
+    display.onYield = [&display, &log, nth, seen = 0, inject = std::move(inject)]() mutable {
+        if (log.empty() || log.back().rfind("turn ", 0) != 0 || ++seen < nth)
             return;
         const auto call = inject; // clearing onYield destroys this lambda
         display.onYield = nullptr;
         call();
     };
+}
+
+void atFirstReversal(RecordingDisplay &display, const Log &log, std::function<void()> inject)
+{
+    atReversal(display, log, 1, std::move(inject));
 }
 
 TEST_F(Deferral, StopDuringAReversalWaitsForTheMoveAndEndsTheCycle)
@@ -42,6 +47,30 @@ TEST_F(Deferral, StopDuringAReversalWaitsForTheMoveAndEndsTheCycle)
     ASSERT_NE(relay, log.end());
     EXPECT_LT(turn, relay) << "the board is laid out again only after the move";
     expectStopped();
+
+    // That Stop is used up: in the next game the computer answers again.
+    log.clear();
+    controller.Menu_File_Start_Click();
+    controller.picBoard_Click(27);
+    EXPECT_EQ(count("wait 0.500000"), 3) << "the move's pause, the computer's, its move's";
+    EXPECT_EQ(view.status, "先手(赤)の番です．");
+}
+
+TEST_F(Deferral, StopDuringTheComputersLastMoveShowsNoResult)
+{
+    // One row left: red (1,1) turns (2,1); the computer's only answer (4,1) turns (5,1) and
+    // fills the row. A Stop pressed while (5,1) turns ends the game before it is judged.
+    controller.Menu_File_Start_Click();
+    gintBoard = GridFromText({"########", "########", "########", "########", "########",
+        "########", "########", ".WR.RW##"});
+    atReversal(display, log, 2, [&] { controller.Menu_File_Stop_Click(); });
+    log.clear();
+    controller.picBoard_Click(1);
+
+    EXPECT_EQ(count("turn 5 2"), 1) << "the computer's move was played to its end";
+    EXPECT_TRUE(view.boxes.empty()) << "no result box after the Stop";
+    expectStopped();
+    EXPECT_EQ(gintBoard[1][1], kEmpty) << "the board was laid out again";
 }
 
 TEST_F(Deferral, ReceivedMoveIsHeldUntilTheOwnMoveHasBeenSent)
@@ -121,7 +150,7 @@ TEST_F(Deferral, StopUnderAnOpenMessageBoxRunsWhenItCloses)
     view.onMessageBox = [&] {
         view.onMessageBox = nullptr;
         controller.Menu_File_Stop_Click();
-        EXPECT_TRUE(view.cellsEnabled == false) << "nothing ran while the box was open";
+        EXPECT_EQ(count("show 1"), 0) << "the board was not laid out while the box was open";
         EXPECT_EQ(view.status, "先手(赤)の番です．");
     };
     controller.picBoard_Click(1); // illegal: the warning box

@@ -47,10 +47,9 @@ TEST(PeerText, PlainAsciiIsTheSameEitherWay)
 
 TEST(PeerText, CutUtf8SequenceFallsBackWhole)
 {
-    // Not UTF-8, and its last CP932 character is cut off: still read as CP932.
-    const QByteArray bytes("\x82\xa0\x82");
-    const QString text = DecodePeerText(bytes);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("あ")));
+    // Valid UTF-8 ("ñ" is C3 B1) up to a sequence cut off at the end: not the locale's text, so
+    // the whole is read as CP932, where C3 and B1 are the half-width "ﾃ" and "ｱ".
+    EXPECT_EQ(DecodePeerText("PUT,A,B,\xc3\xb1\xc3"), QStringLiteral("PUT,A,B,ﾃｱﾃ"));
 }
 
 } // namespace

@@ -21,17 +21,12 @@ protected:
         gclsPlayer = clsPlayer {};
         gintPlayerKind = {};
         SetBoardDisplay(&display);
-        SetWaitClock(&clock);
         controller.Menu_Setting_Player_Type_Click(1);
         controller.Menu_Setting_Pattern_Type_Click(1);
         view.setCellsEnabled(false);
         log.clear();
     }
-    void TearDown() override
-    {
-        SetBoardDisplay(nullptr);
-        SetWaitClock(nullptr);
-    }
+    void TearDown() override { SetBoardDisplay(nullptr); }
 
     static std::vector<std::int16_t> legalIndices(std::int16_t side)
     {

@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Recording stand-ins for the board display and the clock: every call becomes one line in a
-// shared log.
+// A recording stand-in for the board display: every call becomes one line in a shared log.
 #pragma once
 
 #include "board_display.h"
-#include "wait_time.h"
+#include "recording_clock.h"
 
 #include <functional>
 #include <string>
-#include <vector>
-
-using Log = std::vector<std::string>;
 
 class RecordingDisplay final : public BoardDisplay
 {
@@ -34,16 +30,6 @@ public:
 
     // Runs at every yield: stands for window events that arrive in the middle of a move.
     std::function<void()> onYield;
-
-private:
-    Log &mLog;
-};
-
-class RecordingClock final : public WaitClock
-{
-public:
-    explicit RecordingClock(Log &log) : mLog(log) { }
-    void waitFor(double seconds) override { mLog.push_back("wait " + std::to_string(seconds)); }
 
 private:
     Log &mLog;

@@ -101,18 +101,17 @@ void TestBannerAbout::bannerLayout()
     auto *base = banner->findChild<QWidget *>(QStringLiteral("picMessageBase"));
     QCOMPARE(base->geometry(), QRect(2, 2, 193, 65));
 
-    const QRgb colours[] = {0xff000000, 0xff808080, 0xffe0e0e0, 0xffffffff};
     int previousStack = -1;
     for (int i = 3; i >= 0; --i) {
         QLabel *label = Label(banner, i);
         QVERIFY(label);
         QCOMPARE(label->parentWidget(), base);
-        // Each copy one pixel right of and below the one above it.
+        // Each copy one pixel right of and below the one above it; the colours it paints are
+        // checked on its pixels.
         QCOMPARE(label->pos() - Label(banner, 0)->pos(), QPoint(i, i));
-        QCOMPARE(label->palette().color(QPalette::WindowText).rgb(), colours[i]);
         QVERIFY(label->font().bold());
         QVERIFY(label->font().families().contains(QStringLiteral("ＭＳ ゴシック")));
-        QCOMPARE(label->alignment(), Qt::AlignCenter);
+        QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
         const int stack = int(base->children().indexOf(label));
         QVERIFY(stack > previousStack); // lblMessage(0) is the top one
         previousStack = stack;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Helpers for the window tests: a clock that records waits, and a catcher that reads and
-// closes the next message box.
+// Helpers for the window tests: the recording clock, and a catcher that reads and closes the
+// next message box.
 #pragma once
 
-#include "wait_time.h"
+#include "recording_clock.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,25 +12,6 @@
 
 #include <functional>
 #include <vector>
-
-class RecordingClock final : public WaitClock
-{
-public:
-    RecordingClock() { SetWaitClock(this); }
-    ~RecordingClock() override { SetWaitClock(nullptr); }
-    RecordingClock(const RecordingClock &) = delete;
-    RecordingClock &operator=(const RecordingClock &) = delete;
-
-    void waitFor(double seconds) override
-    {
-        waits.push_back(seconds);
-        if (onWait)
-            onWait(seconds);
-    }
-
-    std::vector<double> waits;
-    std::function<void(double)> onWait;
-};
 
 struct CaughtBox
 {

@@ -1,0 +1,295 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# A screen reader's view of the running program, through AT-SPI: finds the board window, reads
+# the 64 cells by name, and plays a whole game against the computer with the keyboard alone,
+# checking after every turn that the names show a position the rules allow.
+#   atspi_board.py <tekkoro pid> <board window id> <artefact folder>
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+PID, WINDOW, ARTEFACTS = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+RED_TURN = "先手(赤)の番です．"
+CONTENT = {"赤": 1, "白": 2, "空き": 0, "壁": -1}
+DIRECTIONS = [(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)]
+
+
+def fail(message):
+    print("FAIL:", message, file=sys.stderr)
+    shoot("atspi_failure.png")
+    sys.exit(1)
+
+
+def shoot(name, window=None):
+    subprocess.run(["import", "-window", window or WINDOW, os.path.join(ARTEFACTS, name)],
+                   check=False)
+
+
+for old in os.listdir(ARTEFACTS):
+    if old.startswith("atspi_"):
+        os.remove(os.path.join(ARTEFACTS, old))
+
+
+def pump(seconds):
+    """Lets AT-SPI events arrive for a while."""
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(what, predicate, seconds=20):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(0.05)
+    fail("timed out waiting for " + what)
+
+
+def key(*names, window=WINDOW):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False,
+                   stderr=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+
+
+def find(node, predicate, depth=0):
+    if node is None or depth > 12:
+        return None
+    try:
+        if predicate(node):
+            return node
+        for child in node:
+            found = find(child, predicate, depth + 1)
+            if found is not None:
+                return found
+    except Exception:  # an object that went away while we looked
+        return None
+    return None
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        try:
+            if app is not None and app.get_process_id() == PID:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+# Events a screen reader hears: name changes of cells and of the status text, focus moves.
+events = []
+
+
+def on_event(event):
+    try:
+        name = event.source.name
+    except Exception:  # the source went away
+        name = None
+    events.append((event.type, None, name))
+
+
+for kind in ("object:property-change:accessible-name", "object:state-changed:focused", "focus:"):
+    pyatspi.Registry.registerEventListener(on_event, kind)
+
+app = wait_for("the program on the AT-SPI bus", application)
+# The program learns of the listeners above through the registry: give it a moment. What was
+# cached of it before then was never kept up to date by events: read it afresh.
+pump(1.0)
+Atspi.Accessible.clear_cache(app)
+frame = wait_for("the board window", lambda: find(app, lambda n: n.name == "ﾃｯｺﾛ"))
+table = wait_for("the board table", lambda: find(frame, lambda n: n.getRole() == pyatspi.ROLE_TABLE))
+status_bar = find(frame, lambda n: n.getRole() == pyatspi.ROLE_STATUS_BAR)
+if status_bar is None or status_bar.childCount < 1:
+    fail("no status bar with its text")
+status = status_bar[0]
+if table.childCount != 64:
+    fail("the table has %d cells" % table.childCount)
+grid = table.queryTable()
+if (grid.nRows, grid.nColumns) != (8, 8):
+    fail("the table is %d x %d" % (grid.nRows, grid.nColumns))
+
+
+def read_board():
+    """The names of the 64 cells, as {(x, y): value}; fails on a name of another form."""
+    board = {}
+    for row in range(8):
+        for column in range(8):
+            name = grid.getAccessibleAt(row, column).name
+            place, _, content = name.partition("、")
+            x, _, y = place.partition(" の ")
+            if (int(x), int(y)) != (column + 1, 8 - row) or content not in CONTENT:
+                fail("cell at row %d column %d is named %r" % (row, column, name))
+            board[(int(x), int(y))] = CONTENT[content]
+    return board
+
+
+def flips(board, x, y, side):
+    if board.get((x, y)) != 0:
+        return []
+    other = 3 - side
+    turned = []
+    for dx, dy in DIRECTIONS:
+        line = []
+        cx, cy = x + dx, y + dy
+        while board.get((cx, cy)) == other:
+            line.append((cx, cy))
+            cx, cy = cx + dx, cy + dy
+        if line and board.get((cx, cy)) == side:
+            turned += line
+    return turned
+
+
+def moves(board, side):
+    return [(x, y) for (x, y) in board if flips(board, x, y, side)]
+
+
+def played(board, x, y, side):
+    after = dict(board)
+    for square in flips(board, x, y, side) + [(x, y)]:
+        after[square] = side
+    return after
+
+
+def reachable_by_white(before, after):
+    """Whether the computer (white) made zero or more moves, with red passing between them,
+    that turn `before` into `after`."""
+    frontier = [before]
+    for _ in range(64):
+        if after in frontier:
+            return True
+        following = []
+        for board in frontier:
+            if moves(board, 1) and board is not before:
+                continue  # red could move: the computer's turn had ended
+            for x, y in moves(board, 2):
+                following.append(played(board, x, y, 2))
+        if not following:
+            return False
+        frontier = following
+    return False
+
+
+def result_box():
+    for window in app:
+        try:
+            if window.name == "Tekkoro" and window.getRole() in (
+                    pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW):
+                text = find(window, lambda n: "ゲーム終了" in (n.name or ""))
+                if text is not None:
+                    return window, text.name
+        except Exception:
+            continue
+    return None
+
+
+def settled(previous):
+    """The board once the computer has answered: red's turn and names that stay."""
+    if status.name != RED_TURN and result_box() is None:
+        return None
+    first = read_board()
+    pump(0.3)
+    second = read_board()
+    if first != second or (first == previous and result_box() is None):
+        return None
+    return second
+
+
+# 1. The position after load, as the names tell it.
+board = read_board()
+start = {square: 0 for square in board}
+start.update({(4, 5): 1, (5, 4): 1, (4, 4): 2, (5, 5): 2})
+if board != start:
+    fail("names after load do not show the starting position: %r" % board)
+print("64 cells named, e.g. %r, %r" % (grid.getAccessibleAt(4, 3).name, grid.getAccessibleAt(0, 0).name))
+shoot("atspi_board_after_load.png")
+
+# 2. Start a game against the computer from the menu by its mnemonics.
+key("alt+f")
+pump(0.4)
+key("s")
+wait_for("red's turn in the status text", lambda: status.name == RED_TURN)
+# The signal may come a little after the new text can be read.
+wait_for("a name-change event of the status text", lambda: any(
+    e[0].startswith("object:property-change:accessible-name") and e[2] == RED_TURN
+    for e in events), 10)
+
+# 3. The whole game by keys: walk the focus cell to a legal square and press Space.
+focus = (4, 4)
+turns = 0
+while True:
+    box = result_box()
+    if box is not None:
+        break
+    options = moves(board, 1)
+    if not options:
+        fail("red to move without a legal square: %r" % board)
+    # The move that turns the most stones, the first such from the bottom left.
+    target = max(sorted(options, key=lambda s: (s[1], s[0])), key=lambda s: len(flips(board, *s, 1)))
+    del events[:]
+    path = []
+    dx, dy = target[0] - focus[0], target[1] - focus[1]
+    path += ["Right" if dx > 0 else "Left"] * abs(dx)
+    path += ["Up" if dy > 0 else "Down"] * abs(dy)
+    if turns == 0 and not path:
+        path = ["Left", "Right"]
+    if path:
+        key(*path)
+    focus = target
+    wait_for("the focus on %r" % (target,), lambda: any(
+        e[2] == "%d の %d、空き" % target and "focus" in e[0] for e in events), 10)
+    if turns == 0:
+        shoot("atspi_board_focus_mark.png")
+    expected_red = played(board, target[0], target[1], 1)
+    key("space")
+    after = wait_for("the computer's answer", lambda: settled(board), 60)
+    if not reachable_by_white(expected_red, after):
+        fail("after red %r the names show a position no computer move gives: %r" % (target, after))
+    changed = {s for s in board if board[s] != after[s]}
+    told = {"%d の %d、%s" % (x, y, {1: "赤", 2: "白"}[after[(x, y)]]) for x, y in changed}
+
+    def unheard():
+        heard = {e[2] for e in events if e[0].startswith("object:property-change:accessible-name")}
+        return told - heard
+
+    end = time.monotonic() + 10
+    while unheard() and time.monotonic() < end:
+        pump(0.05)
+    if unheard():
+        fail("no name-change event for %s" % sorted(unheard()))
+    board = after
+    turns += 1
+    if turns == 1:
+        shoot("atspi_board_after_first_move.png")
+    print("turn %d: red %r, %d stones changed, status %r" % (turns, target, len(changed), status.name))
+    if turns > 64:
+        fail("the game does not end")
+
+window, text = box
+red = sum(1 for v in board.values() if v == 1)
+white = sum(1 for v in board.values() if v == 2)
+# The counts are right-aligned in two places.
+if not re.search(r"先手\(赤\)： *%d個．" % red, text) or not re.search(r"後手\(白\)： *%d個．" % white, text):
+    fail("result %r does not match the board the names show (%d red, %d white)" % (text, red, white))
+pump(0.5)
+shoot("atspi_board_result.png", "root")  # the box above the board
+print("result box after %d turns: %r" % (turns, text.replace("\n", " / ")))
+boxes = subprocess.run(["xdotool", "search", "--all", "--pid", str(PID), "--name", "^Tekkoro$"],
+                       capture_output=True, text=True).stdout.split()
+if not boxes:
+    fail("the result box has no window of its own")
+key("Return", window=boxes[0])
+wait_for("the result box to close", lambda: result_box() is None, 10)
+if status.name != "":
+    fail("status after the game: %r" % status.name)
+print("all checks passed")

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// The board as assistive technology reads it through QAccessible: a table of 8 x 8 named
+// cells that follow every move, the status text and the banner's text. (The offscreen platform
+// delivers no accessibility events; the AT-SPI test in tests/e2e listens to those.)
+#include "board.h"
+#include "board_cells.h"
+#include "shown_board.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The name a cell must have for the square's grid value.
+QString ExpectedName(int index)
+{
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t i = static_cast<std::int16_t>(index);
+    ConvertPos(x, y, i, 2);
+    const std::int16_t value = gintBoard[x][y];
+    const QString content = value == 1 ? QStringLiteral("赤")
+        : value == 2                   ? QStringLiteral("白")
+        : value == 0                   ? QStringLiteral("空き")
+                                       : QStringLiteral("壁");
+    return QStringLiteral("%1 の %2、%3").arg(x).arg(y).arg(content);
+}
+
+} // namespace
+
+class TestBoardAccessible : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void boardIsATableOfNamedCells_data();
+    void boardIsATableOfNamedCells();
+    void namesFollowEveryMove();
+    void focusCellIsTheFocusedChild();
+    void statusTextIsNamed();
+    void bannerTextIsNamed();
+
+private:
+    QAccessibleInterface *boardInterface() const
+    {
+        return QAccessible::queryAccessibleInterface(mBoard->cells());
+    }
+    QAction *item(const char *name) const
+    {
+        return mBoard->findChild<QAction *>(QLatin1String(name));
+    }
+    // Every cell's name, read through the table in screen order, against the grid.
+    void verifyNamesMatchGrid()
+    {
+        QAccessibleTableInterface *table = boardInterface()->tableInterface();
+        QVERIFY(table);
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column) {
+                QAccessibleInterface *cell = table->cellAt(row, column);
+                QVERIFY(cell);
+                const int index = (7 - row) * 8 + column + 1;
+                QCOMPARE(cell->text(QAccessible::Name), ExpectedName(index));
+                QCOMPARE(boardInterface()->child(row * 8 + column), cell);
+            }
+    }
+    std::unique_ptr<ShownBoard> mFixture;
+    frmBoard *mBoard = nullptr;
+};
+
+void TestBoardAccessible::init()
+{
+    mFixture = std::make_unique<ShownBoard>();
+    QVERIFY(mFixture->open());
+    mBoard = mFixture->window.get();
+}
+
+void TestBoardAccessible::cleanup()
+{
+    mBoard = nullptr;
+    mFixture.reset();
+}
+
+void TestBoardAccessible::boardIsATableOfNamedCells_data()
+{
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<QStringList>("samples"); // index=name
+    QTest::newRow("normal") << 1
+                            << QStringList {QStringLiteral("1=1 の 1、空き"),
+                                   QStringLiteral("28=4 の 4、白"), QStringLiteral("29=5 の 4、赤"),
+                                   QStringLiteral("64=8 の 8、空き")};
+    QTest::newRow("corners walled")
+        << 2
+        << QStringList {QStringLiteral("1=1 の 1、壁"), QStringLiteral("8=8 の 1、壁"),
+               QStringLiteral("2=2 の 1、空き"), QStringLiteral("64=8 の 8、壁")};
+    QTest::newRow("beside the corners walled")
+        << 3 << QStringList {QStringLiteral("2=2 の 1、壁"), QStringLiteral("1=1 の 1、空き")};
+}
+
+void TestBoardAccessible::boardIsATableOfNamedCells()
+{
+    QFETCH(int, pattern);
+    QFETCH(QStringList, samples);
+    item(QStringLiteral("Menu_Setting_Pattern_Type%1").arg(pattern).toLatin1().constData())
+        ->trigger();
+    QAccessibleInterface *board = boardInterface();
+    QVERIFY(board);
+    QCOMPARE(board->role(), QAccessible::Table);
+    QCOMPARE(board->childCount(), 64);
+    QAccessibleTableInterface *table = board->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 8);
+    QCOMPARE(table->columnCount(), 8);
+    verifyNamesMatchGrid();
+    for (const QString &sample : samples) {
+        const int index = sample.section(QLatin1Char('='), 0, 0).toInt();
+        QAccessibleInterface *cell
+            = QAccessible::queryAccessibleInterface(mBoard->cells()->cell(index));
+        QCOMPARE(cell->text(QAccessible::Name), sample.section(QLatin1Char('='), 1));
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->parent(), board);
+        QAccessibleTableCellInterface *place = cell->tableCellInterface();
+        QVERIFY(place);
+        QCOMPARE(place->rowIndex(), 7 - (index - 1) / 8);
+        QCOMPARE(place->columnIndex(), (index - 1) % 8);
+        QCOMPARE(board->indexOfChild(cell), place->rowIndex() * 8 + place->columnIndex());
+        // A wall stays in the table, not left out as an invisible object.
+        QVERIFY(!cell->state().invisible);
+    }
+}
+
+void TestBoardAccessible::namesFollowEveryMove()
+{
+    item("Menu_Setting_Player_Type1")->trigger(); // against the computer
+    item("Menu_File_Start")->trigger();
+    verifyNamesMatchGrid();
+    const Grid before = gintBoard;
+    // Names agree with the grid at every pause of the move and the computer's reply, except on
+    // the one cell whose reversal is still to be shown.
+    int pauses = 0;
+    mFixture->clock.onWait = [&](double seconds) {
+        if (seconds < 0.5)
+            return; // a frame of a reversal
+        ++pauses;
+        int unlike = 0;
+        for (int index = 1; index <= 64; ++index)
+            unlike += QAccessible::queryAccessibleInterface(mBoard->cells()->cell(index))
+                          ->text(QAccessible::Name)
+                != ExpectedName(index);
+        QVERIFY(unlike <= 1);
+    };
+    QTest::keyClick(mBoard->cells(), Qt::Key_Left);
+    QTest::keyClick(mBoard->cells(), Qt::Key_Space); // red (3, 4), then the computer's reply
+    mFixture->clock.onWait = nullptr;
+    QVERIFY(pauses >= 3);
+    QVERIFY(gintBoard != before);
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(mBoard->cells()->cell(27))->text(QAccessible::Name),
+        QStringLiteral("3 の 4、赤"));
+    verifyNamesMatchGrid();
+
+    // Stopping lays out the starting position again; the names follow.
+    item("Menu_File_Stop")->trigger();
+    verifyNamesMatchGrid();
+    // A new pattern hides cells: they are named walls.
+    item("Menu_Setting_Pattern_Type4")->trigger();
+    verifyNamesMatchGrid();
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(mBoard->cells()->cell(10))->text(QAccessible::Name),
+        QStringLiteral("2 の 2、壁"));
+}
+
+void TestBoardAccessible::focusCellIsTheFocusedChild()
+{
+    QAccessibleInterface *board = boardInterface();
+    QVERIFY(mBoard->cells()->hasFocus());
+    QCOMPARE(board->focusChild()->text(QAccessible::Name), QStringLiteral("4 の 4、白"));
+    QTest::keyClick(mBoard->cells(), Qt::Key_Up);
+    QAccessibleInterface *focused = board->focusChild();
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("4 の 5、赤"));
+    QVERIFY(focused->state().focused);
+    QVERIFY(!QAccessible::queryAccessibleInterface(mBoard->cells()->cell(28))->state().focused);
+}
+
+void TestBoardAccessible::statusTextIsNamed()
+{
+    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(mBoard->statusLabel());
+    QVERIFY(label);
+    QCOMPARE(label->parent()->role(), QAccessible::StatusBar);
+    item("Menu_File_Start")->trigger();
+    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("先手(赤)の番です．"));
+    item("Menu_File_Stop")->trigger();
+    QCOMPARE(label->text(QAccessible::Name), QString());
+}
+
+void TestBoardAccessible::bannerTextIsNamed()
+{
+    frmMsgBoard::showText(mBoard, QStringLiteral("先手(赤)が手詰まりです．"), 2000);
+    QAccessibleInterface *banner = QAccessible::queryAccessibleInterface(frmMsgBoard::loaded());
+    QVERIFY(banner);
+    QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("先手(赤)が手詰まりです．"));
+    frmMsgBoard::showDefault(mBoard);
+    frmMsgBoard::loaded()->setMessage(QStringLiteral("後手(白)が手詰まりです．"));
+    QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("後手(白)が手詰まりです．"));
+}
+
+QTEST_MAIN(TestBoardAccessible)
+#include "test_board_accessible.moc"

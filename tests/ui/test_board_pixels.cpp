@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+// The board as the player sees it: each cell of a grab of the window holds the blue of an
+// empty cell, the red stone, the white stone, or (walled off) the black of the window.
+#include "board_cells.h"
+#include "frm_board.h"
+#include "frm_msg_board.h"
+#include "program_exit.h"
+#include "ui_test_support.h"
+
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class Look { Empty, Red, White, Hidden, Other };
+
+const char *Name(Look look)
+{
+    switch (look) {
+    case Look::Empty:
+        return "empty";
+    case Look::Red:
+        return "red";
+    case Look::White:
+        return "white";
+    case Look::Hidden:
+        return "hidden";
+    default:
+        return "something else";
+    }
+}
+
+constexpr QRgb kBlue = 0xff0000ff;
+constexpr QRgb kRed = 0xffff0000;
+constexpr QRgb kWhite = 0xffffffff;
+constexpr QRgb kBlack = 0xff000000;
+
+// What the 20 x 20 inside of a cell shows. A stone is a disc of its own colour on blue (its
+// corners stay blue) with not a pixel of the other stone's colour.
+Look LookOf(const QImage &shot, QPoint inside)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ++counts[shot.pixel(inside + QPoint(x, y)) | 0xff000000];
+    const auto at = [&](int x, int y) { return shot.pixel(inside + QPoint(x, y)) | 0xff000000; };
+    const bool blueCorners = at(0, 0) == kBlue && at(19, 0) == kBlue && at(0, 19) == kBlue;
+    if (counts[kBlue] == 400)
+        return Look::Empty;
+    if (counts[kBlack] == 400)
+        return Look::Hidden;
+    // A disc of radius 8 (red) or 7 (white) covers well over a hundred pixels.
+    if (blueCorners && at(9, 9) == kRed && counts[kRed] > 100 && counts[kWhite] == 0)
+        return Look::Red;
+    if (blueCorners && at(9, 9) == kWhite && counts[kWhite] > 100 && counts[kRed] == 0)
+        return Look::White;
+    return Look::Other;
+}
+
+// Cell index of square (x, y): 1 bottom left, 64 top right.
+constexpr int Index(int x, int y)
+{
+    return (y - 1) * 8 + x;
+}
+
+} // namespace
+
+class TestBoardPixels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startingPositionAfterLoad();
+    void movesByClicksAndStop();
+    void walledSquaresShowTheWindowBehind();
+
+private:
+    // Grabs the window and compares every cell with `stones` (cell index -> look; any other
+    // cell is expected empty). Returns the first difference, or nothing.
+    QString boardDiffers(const std::map<int, Look> &stones) const;
+    void click(int index) { QTest::mouseClick(mBoard->cells()->cell(index), Qt::LeftButton); }
+
+    std::unique_ptr<RecordingClock> mClock;
+    std::unique_ptr<frmBoard> mBoard;
+};
+
+void TestBoardPixels::init()
+{
+    SetExitHook([](int) {});
+    mClock = std::make_unique<RecordingClock>();
+    mBoard = std::make_unique<frmBoard>(nullptr, LanPorts::anyFree());
+    mBoard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mBoard.get()));
+}
+
+void TestBoardPixels::cleanup()
+{
+    mBoard.reset();
+    delete frmMsgBoard::loaded();
+    mClock.reset();
+    SetExitHook({});
+}
+
+QString TestBoardPixels::boardDiffers(const std::map<int, Look> &stones) const
+{
+    // At one image pixel per window pixel, whatever scale the screen has.
+    const QImage shot = mBoard->grab().toImage().scaled(
+        mBoard->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The block of cells starts 7 pixels (105 twips) into the black board area; cells lie
+    // 21 pixels apart and show their picture inside a one-pixel border.
+    const QPoint board = mBoard->cells()->mapTo(mBoard.get(), QPoint(0, 0));
+    if ((shot.pixel(board + QPoint(3, 3)) | 0xff000000) != kBlack)
+        return QStringLiteral("the margin is not black");
+    for (int y = 1; y <= 8; ++y) {
+        for (int x = 1; x <= 8; ++x) {
+            const QPoint cell = board + QPoint(7 + (x - 1) * 21, 7 + (8 - y) * 21);
+            const auto listed = stones.find(Index(x, y));
+            const Look expected = listed == stones.end() ? Look::Empty : listed->second;
+            const Look seen = LookOf(shot, cell + QPoint(1, 1));
+            if (seen != expected) {
+                shot.save(QDir::temp().filePath(QStringLiteral("tekkoro-board-pixels.png")));
+                return QStringLiteral("(%1,%2) shows %3, not %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(QLatin1String(Name(seen)), QLatin1String(Name(expected)));
+            }
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// The starting stones: upper left and lower right of the centre block red, the others white.
+const std::map<int, Look> kStart = {{Index(4, 5), Look::Red}, {Index(5, 4), Look::Red},
+    {Index(4, 4), Look::White}, {Index(5, 5), Look::White}};
+
+} // namespace
+
+void TestBoardPixels::startingPositionAfterLoad()
+{
+    QCOMPARE(boardDiffers(kStart), QString());
+}
+
+void TestBoardPixels::movesByClicksAndStop()
+{
+    mBoard->controller().Menu_Setting_Player_Type_Click(3);
+    mBoard->controller().Menu_File_Start_Click();
+    // Red on (3,4) turns (4,4); white on (3,3) turns it back along the diagonal.
+    click(Index(3, 4));
+    std::map<int, Look> position = kStart;
+    position[Index(3, 4)] = Look::Red;
+    position[Index(4, 4)] = Look::Red;
+    QCOMPARE(boardDiffers(position), QString());
+    click(Index(3, 3));
+    position[Index(3, 3)] = Look::White;
+    position[Index(4, 4)] = Look::White;
+    QCOMPARE(boardDiffers(position), QString());
+    // An illegal click changes nothing on the board.
+    MessageBoxCatcher catcher;
+    click(Index(1, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), std::size_t(1), 5000);
+    QCOMPARE(boardDiffers(position), QString());
+    mBoard->controller().Menu_File_Stop_Click();
+    QCOMPARE(boardDiffers(kStart), QString());
+}
+
+void TestBoardPixels::walledSquaresShowTheWindowBehind()
+{
+    std::map<int, Look> walled = kStart;
+    for (int index : {Index(1, 1), Index(1, 8), Index(8, 1), Index(8, 8)})
+        walled[index] = Look::Hidden;
+    mBoard->controller().Menu_Setting_Pattern_Type_Click(2);
+    QCOMPARE(boardDiffers(walled), QString());
+    mBoard->controller().Menu_Setting_Pattern_Type_Click(1);
+    QCOMPARE(boardDiffers(kStart), QString());
+}
+
+QTEST_MAIN(TestBoardPixels)
+#include "test_board_pixels.moc"
