@@ -47,7 +47,11 @@ shoot() { # window file
     import -window root -crop "$(crop "$1")" "$artefacts/$2" || fail "screenshot $2"
 }
 stones() { # window menuHeight -> how many of the 64 cells show something other than the blue face
-    import -window root -crop "$(crop "$1")" +repage -depth 8 txt:- 2>/dev/null | awk -v m="$2" '
+    local shot="$work/stones.png"
+    # A capture of another size is not of the board (the window was moving): "?".
+    import -window root -crop "$(crop "$1")" +repage -depth 8 "$shot" 2>/dev/null \
+        && [ "$(identify -format '%wx%h' "$shot")" = 183x$(($2 + 207)) ] || { echo "?"; return; }
+    convert "$shot" txt:- | awk -v m="$2" '
         BEGIN { for (c = 0; c < 8; ++c) for (r = 0; r < 8; ++r) want[(18 + 21 * c) "," (m + 18 + 21 * r)] = 1 }
         { split($1, p, ":") } (p[1] in want) && $3 != "#0000FF" { ++n }
         END { print n + 0 }'
@@ -103,10 +107,12 @@ no_sanitizer_report second
 kill -0 "$first" 2>/dev/null || fail "first copy ended"
 
 # 3. A move against the computer by mouse, and its reply: two stones more on the board.
-wait_until 10 stones_are "$win" "$menu" 4 || fail "$(stones "$win" "$menu") stones at the start"
+wait_until 30 stones_are "$win" "$menu" 4 \
+    || { shoot "$win" board_at_start.png; fail "$(stones "$win" "$menu") stones at the start"; }
 menu_key "$win" "$first" s
 click_cell "$win" "$menu" 27
-wait_until 30 stones_are "$win" "$menu" 6 || fail "$(stones "$win" "$menu") stones after a move"
+wait_until 30 stones_are "$win" "$menu" 6 \
+    || { shoot "$win" board_after_moves.png; fail "$(stones "$win" "$menu") stones after a move"; }
 shoot "$win" board_after_moves.png
 
 # 4. Ending through the menu while the computer makes its opening move (player type 2) ends
