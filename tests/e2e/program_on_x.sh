@@ -4,6 +4,12 @@
 # a few moves by mouse with screenshots, the end during a computer move, a crashed copy's lock.
 #   program_on_x.sh <tekkoro> <artefact folder>
 set -u
+# The program takes UDP ports 1001 and 1002 and warns over its board when they are taken: a
+# network of its own, where root may make one, so that tests running beside it cannot take them.
+if [ "${TEKKORO_OWN_NAMESPACE:-}" != 1 ] && unshare -n true 2>/dev/null; then
+    TEKKORO_OWN_NAMESPACE=1 exec unshare -n "$0" "$@"
+fi
+[ "${TEKKORO_OWN_NAMESPACE:-}" = 1 ] && ip link set lo up
 . "$(dirname "$0")/x_session.sh"
 program=$1
 artefacts=$2
