@@ -206,11 +206,10 @@ def settled(previous):
 
 
 # 1. The position after load, as the names tell it.
-board = read_board()
-start = {square: 0 for square in board}
+start = {square: 0 for square in read_board()}
 start.update({(4, 5): 1, (5, 4): 1, (4, 4): 2, (5, 5): 2})
-if board != start:
-    fail("names after load do not show the starting position: %r" % board)
+# On a busy machine the first names can be read before the window has laid out its board.
+board = wait_for("the starting position in the names", lambda: read_board() == start and start)
 print("64 cells named, e.g. %r, %r" % (grid.getAccessibleAt(4, 3).name, grid.getAccessibleAt(0, 0).name))
 shoot("atspi_board_after_load.png")
 
@@ -223,6 +222,8 @@ wait_for("red's turn in the status text", lambda: status.name == RED_TURN)
 wait_for("a name-change event of the status text", lambda: any(
     e[0].startswith("object:property-change:accessible-name") and e[2] == RED_TURN
     for e in events), 10)
+# The menu closes and hands the keyboard back to the board before the first arrow key.
+pump(1.0)
 
 # 3. The whole game by keys: walk the focus cell to a legal square and press Space.
 focus = (4, 4)
@@ -247,7 +248,7 @@ while True:
         key(*path)
     focus = target
     wait_for("the focus on %r" % (target,), lambda: any(
-        e[2] == "%d の %d、空き" % target and "focus" in e[0] for e in events), 10)
+        e[2] == "%d の %d、空き" % target and "focus" in e[0] for e in events), 30)
     if turns == 0:
         shoot("atspi_board_focus_mark.png")
     expected_red = played(board, target[0], target[1], 1)

@@ -18,7 +18,9 @@ start_xvfb() {
     for tries in $(seq 20); do
         n=$((n + 1))
         [ -e "/tmp/.X$n-lock" ] && continue
-        "$@" Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: the server stays as it is when its last client goes (a test kills copies
+        # of the program between its cases) instead of tearing down and setting up again.
+        "$@" Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 100); do
             kill -0 "$xvfb_pid" 2>/dev/null || break

@@ -84,8 +84,9 @@ void TestDiscoveryLoad::manyUnresolvableNames()
     } else {
         setup.window->cmdListUpdate->click();
     }
-    // Every computer that can be reached is asked and listed, the last line's too.
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), int(resolvable.size()), 30000);
+    // Every computer that can be reached is asked and listed, the last line's too. (A failing
+    // QTRY goes on watching for twice its time, and both rows must fail within the test's.)
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), int(resolvable.size()), 15000);
     QTest::qWait(200);
     QCOMPARE(setup.copies->asked, resolvable);
     QCOMPARE(list->count(), int(resolvable.size()));
