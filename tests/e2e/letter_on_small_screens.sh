@@ -35,8 +35,6 @@ fail() {
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$work"
 
-field() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k {print $NF}'; }
-
 # check SIZE WORKAREA_HEIGHT SHOT
 check() {
     local size=$1 areaHeight=$2 shot=$3 win y h centred bottom

@@ -54,3 +54,20 @@ find_window() {
     done
     return 1
 }
+
+# wait_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds; fails
+# when it has not within SECONDS.
+wait_until() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# field WINDOW KEY: a value of xwininfo's for the window (Width, Height, Absolute upper-left Y).
+field() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k {print $NF}'; }
+
+# viewable WINDOW: whether the window is mapped and shown.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }

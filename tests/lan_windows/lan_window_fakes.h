@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: MIT
-// A sender that records what the LAN windows send, a watcher that confirms message boxes,
-// finding the open windows, and text that arrives whole (pasted, committed by an input method).
+// A sender that records what the LAN windows send, the message box watcher, finding the
+// open windows, and text that arrives whole (pasted, committed by an input method).
 #pragma once
 
+#include "message_box_watcher.h"
 #include "peer_sender.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -63,48 +60,6 @@ public:
     std::vector<Challenge> challenges;
     std::vector<Response> responses;
     std::function<void()> onSend;
-};
-
-// Confirms every message box that comes up while it lives and records what it showed.
-class MessageBoxWatcher
-{
-public:
-    struct Seen
-    {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        int buttonCount;
-        bool okButton;
-    };
-
-    MessageBoxWatcher()
-    {
-        mTimer.setInterval(10);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            QPointer<QMessageBox> box
-                = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen.push_back({box->windowTitle(), box->text(), box->icon(),
-                int(box->buttons().size()), box->button(QMessageBox::Ok) != nullptr});
-            if (onShown)
-                onShown();
-            if (!box)
-                return; // gone with its window
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-        });
-        mTimer.start();
-    }
-
-    std::vector<Seen> seen;
-    std::function<void()> onShown; // runs while the box is up
-
-private:
-    QTimer mTimer;
 };
 
 // Waits until `window` is active, then runs what its activation queued.

@@ -5,6 +5,7 @@
 #include "frm_challenge.h"
 #include "frm_fight.h"
 #include "lan_window_fakes.h"
+#include "painted.h"
 #include "peer_message.h"
 #include "peer_session.h"
 #include "peer_text.h"
@@ -26,6 +27,9 @@ namespace {
 
 constexpr qsizetype kDatagramBytes = 65507; // an IPv4 UDP datagram at most
 
+// 105,000 bytes in UTF-8, 70,000 in EUC-JP or Shift-JIS: too long in any locale.
+const QString kTooLongKana(35000, QChar(0x3042));
+
 qsizetype WireBytes(const std::string &message)
 {
     return EncodePeerText(QString::fromStdString(message)).size();
@@ -37,12 +41,7 @@ bool HintDrawn(QWidget *window)
     auto *hint = window->findChild<QLabel *>(QStringLiteral("lblTooLong"));
     if (!hint)
         return false;
-    const QImage area = window->grab(hint->geometry()).toImage();
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x)
-            if (qGray(area.pixel(x, y)) < 128)
-                return true;
-    return false;
+    return Darkest(window->grab().toImage(), hint->geometry()) < 128;
 }
 
 } // namespace
@@ -76,11 +75,8 @@ void TestDatagramLimit::boxKeepsWhatFits_data()
     QTest::addColumn<QString>("input");
     for (const char *window : {"challenge", "letter"}) {
         const QString w = QString::fromLatin1(window);
-        // 75,000 bytes in UTF-8, 50,000 in Shift-JIS: too long either way.
-        QTest::addRow("%s: pasted", window)
-            << w << QStringLiteral("paste") << QString(25000, QChar(0x3042));
-        QTest::addRow("%s: committed", window)
-            << w << QStringLiteral("commit") << QString(25000, QChar(0x3042));
+        QTest::addRow("%s: pasted", window) << w << QStringLiteral("paste") << kTooLongKana;
+        QTest::addRow("%s: committed", window) << w << QStringLiteral("commit") << kTooLongKana;
         QTest::addRow("%s: pasted, with commas", window)
             << w << QStringLiteral("paste") << QString(70000, QLatin1Char(','));
         QTest::addRow("%s: typed at the end", window)
@@ -162,7 +158,7 @@ void TestDatagramLimit::challengeToALongerNameIsHeldBack()
     window->lstRunCompList->setCurrentRow(0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    Paste(window->txtSendMessage, QString(25000, QChar(0x3042)));
+    Paste(window->txtSendMessage, kTooLongKana);
     QVERIFY(HintDrawn(window));
     QTest::keyClick(window->txtSendMessage, Qt::Key_Backspace);
     QVERIFY(!HintDrawn(window));

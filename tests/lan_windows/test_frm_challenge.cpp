@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <clocale>
+
 using Names = std::vector<std::string>;
 Q_DECLARE_METATYPE(Names)
 
@@ -43,6 +45,7 @@ class TestFrmChallenge : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init() { gstrCompName = "ALPHA"; }
 
     void discoveryQueriesEveryListedName_data();
@@ -59,6 +62,13 @@ private slots:
     void sendChallenge();
     void layoutAndTabOrder();
 };
+
+void TestFrmChallenge::initTestCase()
+{
+    // The names below are UTF-8 or Shift-JIS bytes, read as such in a UTF-8 locale; reading in
+    // another locale is checked with the peer text.
+    QVERIFY(std::setlocale(LC_ALL, "C.UTF-8"));
+}
 
 void TestFrmChallenge::discoveryQueriesEveryListedName_data()
 {
@@ -253,7 +263,8 @@ void TestFrmChallenge::updateWithTheFileGoneShowsTheShortText()
     QVERIFY(QFile::remove(dir.path() + QStringLiteral("/Compname.DAT")));
     MessageBoxWatcher boxes;
     int entriesWhileBoxUp = -1;
-    boxes.onShown = [&] { entriesWhileBoxUp = window ? window->lstRunCompList->count() : -2; };
+    boxes.onShown
+        = [&](QMessageBox *) { entriesWhileBoxUp = window ? window->lstRunCompList->count() : -2; };
 
     QTest::mouseClick(window->cmdListUpdate, Qt::LeftButton);
     QTRY_VERIFY(window.isNull());

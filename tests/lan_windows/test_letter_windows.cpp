@@ -5,6 +5,7 @@
 #include "frm_fight.h"
 #include "frm_response.h"
 #include "lan_window_fakes.h"
+#include "painted.h"
 #include "twips_layout.h"
 
 #include <QCheckBox>
@@ -107,6 +108,13 @@ void TestLetterWindows::letterSealedThenOpened()
     QVERIFY(letter->txtRecvMessage->isHidden());
     QVERIFY(letter->lneSeparate->isHidden());
     QCOMPARE(EnabledOf(letter, kLetterChoices), QStringList());
+    // Nothing out of sight takes the keyboard: Tab stays on "開封".
+    QVERIFY(WaitActive(letter));
+    letter->cmdReadMe->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), letter->cmdReadMe);
+    }
 
     QTest::mouseClick(letter->cmdReadMe, Qt::LeftButton);
 
@@ -228,7 +236,20 @@ void TestLetterWindows::letterAcceptOptionLiesOverTheFrameEdge()
     // The option, not the frame, is what lies at its own place: it is drawn over the edge.
     QCOMPARE(letter->childAt(accept->geometry().center()), accept);
     QCOMPARE(letter->childAt(accept->geometry().topLeft() + QPoint(1, 0)), accept);
-    QVERIFY(accept->autoFillBackground());
+    // The edge shows right of the option, at the row where it is darkest there...
+    QVERIFY(QTest::qWaitForWindowExposed(letter));
+    const QImage image = letter->grab().toImage();
+    const QRect place = accept->geometry();
+    const int face = FaceGrey(image);
+    int edge = -1;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        if (edge < 0
+            || qGray(image.pixel(place.right() + 5, y))
+                < qGray(image.pixel(place.right() + 5, edge)))
+            edge = y;
+    QVERIFY(qGray(image.pixel(place.right() + 5, edge)) < face);
+    // ...and not over the option's own place, past its text.
+    QCOMPARE(Darkest(image, QRect(place.right() - 8, edge, 9, 1)), face);
     delete letter.data();
 }
 

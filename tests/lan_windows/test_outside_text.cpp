@@ -5,6 +5,7 @@
 #include "frm_fight.h"
 #include "frm_response.h"
 #include "lan_window_fakes.h"
+#include "painted.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
 
@@ -23,30 +24,6 @@ namespace {
 
 // The colour of the picture the senders point at; nothing else in the windows has it.
 const QColor kPictureColour(255, 0, 255);
-
-// Columns from the first to the last one that holds a dark pixel: the width of the text drawn.
-int InkWidth(const QImage &image)
-{
-    int first = image.width(), last = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-        }
-    }
-    return last < first ? 0 : last - first + 1;
-}
-
-int PixelsOf(const QImage &image, const QColor &colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == colour;
-    return count;
-}
 
 // The drawn text is as wide as the literal text: markup laid out would be far narrower.
 bool DrawnAsLiteral(const QImage &drawn, const QFont &font, const QString &literal)

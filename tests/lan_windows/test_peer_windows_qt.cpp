@@ -350,7 +350,7 @@ void TestPeerWindowsQt::ownerGoneWhileTheMissingFileBoxIsUp()
     windows->showChallengeWindow();
     QPointer<frmChallenge> challenge = windows->challengeWindow();
     MessageBoxWatcher boxes;
-    boxes.onShown = [&] { windows.reset(); }; // the program ends under the box
+    boxes.onShown = [&](QMessageBox *) { windows.reset(); }; // the program ends under the box
     if (atUpdate) {
         QVERIFY(WaitActive(challenge));
         QVERIFY(QFile::remove(folder.path() + QStringLiteral("/Compname.DAT")));

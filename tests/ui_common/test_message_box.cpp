@@ -2,6 +2,8 @@
 // The one message box of every window: its text drawn as written, line breaks for carriage
 // returns, and what it blocks while it is up.
 #include "message_box.h"
+#include "message_box_watcher.h"
+#include "painted.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,42 +16,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
-namespace {
-
-// Runs `look` on the box as soon as it is up, then confirms it.
-void WhileUp(const std::function<void(QMessageBox *)> &look)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            poll->stop();
-            look(box);
-            box->button(QMessageBox::Ok)->click();
-            poll->deleteLater();
-            return;
-        }
-    });
-    poll->start(10);
-}
-
-int InkWidth(const QImage &image)
-{
-    int first = image.width(), last = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    return last < first ? 0 : last - first + 1;
-}
-
-} // namespace
+Q_DECLARE_METATYPE(MessageIcon)
 
 class TestMessageBox : public QObject
 {
@@ -57,6 +28,8 @@ class TestMessageBox : public QObject
 
 private slots:
     void textIsDrawnAsWritten();
+    void iconIsDrawnInItsColour_data();
+    void iconIsDrawnInItsColour();
     void blocksWhatItShould_data();
     void blocksWhatItShould();
 };
@@ -73,7 +46,8 @@ void TestMessageBox::textIsDrawnAsWritten()
     const QString line = QStringLiteral("<b>B</b><img src=\"p.png\">");
 
     int ink = 0, expected = 0, pictureDots = -1, lines = 0;
-    WhileUp([&](QMessageBox *box) {
+    MessageBoxWatcher boxes;
+    boxes.onShown = [&](QMessageBox *box) {
         auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         if (!label)
             return;
@@ -81,18 +55,50 @@ void TestMessageBox::textIsDrawnAsWritten()
         ink = InkWidth(drawn);
         expected = QFontMetrics(label->font()).horizontalAdvance(line);
         lines = drawn.height() / QFontMetrics(label->font()).lineSpacing();
-        pictureDots = 0;
-        const QImage whole = box->grab().toImage();
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                pictureDots += whole.pixelColor(x, y) == colour;
-    });
+        pictureDots = PixelsOf(box->grab().toImage(), colour);
+    };
     ShowMessageBox(nullptr, line + QStringLiteral("\r") + line, MessageIcon::Information);
 
     QVERIFY2(ink >= expected * 9 / 10 && ink <= expected + 2,
         qPrintable(QStringLiteral("drawn %1 px, literal %2 px").arg(ink).arg(expected)));
     QCOMPARE(lines, 2);
     QCOMPARE(pictureDots, 0);
+}
+
+void TestMessageBox::iconIsDrawnInItsColour_data()
+{
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<int>("hue"); // of the picture's most saturated pixels, in degrees
+    QTest::newRow("critical: red") << MessageIcon::Critical << 0;
+    QTest::newRow("exclamation: yellow") << MessageIcon::Exclamation << 50;
+    QTest::newRow("information: blue") << MessageIcon::Information << 240;
+}
+
+void TestMessageBox::iconIsDrawnInItsColour()
+{
+    QFETCH(MessageIcon, icon);
+    QFETCH(int, hue);
+    std::map<int, int> hues; // 10-degree band -> pixels
+    MessageBoxWatcher boxes;
+    boxes.onShown = [&](QMessageBox *box) {
+        auto *picture = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+        if (!picture)
+            return;
+        const QImage drawn
+            = box->grab(QRect(picture->mapTo(box, QPoint()), picture->size())).toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (const QColor c = drawn.pixelColor(x, y);
+                    c.hsvSaturation() > 150 && c.value() > 100)
+                    ++hues[c.hsvHue() / 10 * 10];
+    };
+    ShowMessageBox(nullptr, QStringLiteral("x"), icon);
+
+    QVERIFY(!hues.empty());
+    const auto most = std::max_element(
+        hues.begin(), hues.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    const int off = std::abs(most->first + 5 - hue) % 360;
+    QVERIFY2(std::min(off, 360 - off) <= 20, qPrintable(QString::number(most->first)));
 }
 
 void TestMessageBox::blocksWhatItShould_data()
@@ -102,28 +108,46 @@ void TestMessageBox::blocksWhatItShould_data()
     QTest::newRow("the challenge window's: its owner") << true;
 }
 
+// A click on the button of `window`, as the window system delivers it: a blocked window
+// does not get it.
+bool ClickReaches(QWidget *window)
+{
+    auto *button = window->findChild<QPushButton *>();
+    bool reached = false;
+    const QMetaObject::Connection c
+        = QObject::connect(button, &QPushButton::clicked, [&] { reached = true; });
+    const QPoint centre = button->mapTo(window, button->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+    QObject::disconnect(c);
+    return reached;
+}
+
 void TestMessageBox::blocksWhatItShould()
 {
     QFETCH(bool, blocksOwner);
-    QWidget owner;
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    QWidget other;
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QWidget owner, other;
+    for (QWidget *window : {&owner, &other}) {
+        new QPushButton(QStringLiteral("b"), window);
+        window->resize(120, 60);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
 
-    bool seen = false, ownerBlocked = false, otherBlocked = true;
-    WhileUp([&](QMessageBox *box) {
+    bool seen = false, ownerReached = false, otherReached = false;
+    MessageBoxWatcher boxes;
+    boxes.onShown = [&](QMessageBox *) {
         seen = true;
-        ownerBlocked = QApplication::activeModalWidget() == box && box->parentWidget() == &owner;
-        otherBlocked = box->windowModality() == Qt::ApplicationModal;
-    });
+        ownerReached = ClickReaches(&owner);
+        otherReached = ClickReaches(&other);
+    };
     ShowMessageBox(&owner, QStringLiteral("x"), MessageIcon::Critical,
         blocksOwner ? BoxBlocks::Owner : BoxBlocks::Nothing);
 
     QVERIFY(seen);
-    QCOMPARE(ownerBlocked, blocksOwner);
-    QVERIFY(!otherBlocked);
+    QCOMPARE(ownerReached, !blocksOwner);
+    QVERIFY(otherReached);
+    // Once the box is gone, the owner takes clicks again.
+    QVERIFY(ClickReaches(&owner));
 }
 
 QTEST_MAIN(TestMessageBox)
