@@ -389,11 +389,16 @@ private slots:
             pair.b->send("opp", "PUT,opp,self," + std::to_string(i % 64 + 1), PeerTraffic::Peer);
         // Every move leaves, in order, while the strangers' lookups still wait.
         QTRY_VERIFY_WITH_TIMEOUT(names->stillWaiting() > 0, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 2 * UdpLink::kMaxQueuedPerName, 5000);
+        // Answers to "opp" arrive among the moves: count the moves alone.
         QStringList moves;
-        for (int i = 0; i < received.count(); ++i)
-            if (TextAt(received, i).startsWith(QStringLiteral("PUT")))
-                moves.append(TextAt(received, i));
+        const auto movesReceived = [&] {
+            moves.clear();
+            for (int i = 0; i < received.count(); ++i)
+                if (TextAt(received, i).startsWith(QStringLiteral("PUT")))
+                    moves.append(TextAt(received, i));
+            return moves.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(movesReceived() >= 2 * UdpLink::kMaxQueuedPerName, 10000);
         QCOMPARE(moves.size(), 2 * UdpLink::kMaxQueuedPerName);
         QCOMPARE(moves.front(), QStringLiteral("PUT,opp,self,1"));
         QCOMPARE(moves.back(), QStringLiteral("PUT,opp,self,64"));
