@@ -42,6 +42,8 @@ frmChallenge::frmChallenge(
     lstRunCompList->setSelectionMode(QAbstractItemView::SingleSelection);
     lstRunCompList->setSortingEnabled(false);
     lstRunCompList->setFont(GothicFont(9.75));
+    // The list has no caption on screen; a screen reader still says what it lists.
+    lstRunCompList->setAccessibleName(QStringLiteral(u"対戦できるコンピュータ"));
     PlaceTwips(lstRunCompList, 210, 210, 3585, 1035);
 
     lblUserNum = new QLabel(QStringLiteral(u"ユーザ数"), this);

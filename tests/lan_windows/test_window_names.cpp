@@ -56,10 +56,11 @@ void TestWindowNames::challengeWindow()
     RecordingPeerSender sender;
     frmChallenge window(sender, {});
     QCOMPARE(Names(&window,
-                 {QStringLiteral("txtSendMessage"), QStringLiteral("cmdListUpdate"),
-                     QStringLiteral("cmdConnect")}),
-        QStringList({QStringLiteral("txtSendMessage=送信メッセージ"),
-            QStringLiteral("cmdListUpdate=更新"), QStringLiteral("cmdConnect=送る")}));
+                 {QStringLiteral("lstRunCompList"), QStringLiteral("txtSendMessage"),
+                     QStringLiteral("cmdListUpdate"), QStringLiteral("cmdConnect")}),
+        QStringList({QStringLiteral("lstRunCompList=対戦できるコンピュータ"),
+            QStringLiteral("txtSendMessage=送信メッセージ"), QStringLiteral("cmdListUpdate=更新"),
+            QStringLiteral("cmdConnect=送る")}));
 }
 
 void TestWindowNames::letterWindow()
