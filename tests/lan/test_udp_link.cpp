@@ -409,6 +409,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), 0, 5000);
     }
 
+    void aPeerQueuedBehindADiscoveryGoesAhead()
+    {
+        auto names = std::make_shared<SilentNames>();
+        Pair pair(UdpLink::BindAddress::LocalHost, SilentNames::resolver(names));
+        QSignalSpy received(pair.a.get(), &UdpLink::datagramReceived);
+        // A discovery run whose first names take every lookup slot and never answer; the
+        // opponent is listed too, so its query waits for a slot.
+        for (int i = 0; i < UdpLink::kMaxLookups; ++i)
+            pair.b->send("slow-query-" + std::to_string(i), "RUNCHECK", PeerTraffic::Query);
+        pair.b->send("opp", "RUNCHECK,opp,self", PeerTraffic::Query);
+        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), UdpLink::kMaxLookups, 5000);
+        // A move to the opponent does not wait behind them: it takes the query with it.
+        pair.b->send("opp", "PUT,opp,self,20", PeerTraffic::Peer);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 10000);
+        QCOMPARE(TextAt(received, 0), QStringLiteral("RUNCHECK,opp,self"));
+        QCOMPARE(TextAt(received, 1), QStringLiteral("PUT,opp,self,20"));
+        QCOMPARE(names->stillWaiting(), UdpLink::kMaxLookups);
+        names->letGo();
+        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), 0, 5000);
+    }
+
     void aFloodIsReadInBatches()
     {
         Pair pair;
