@@ -223,10 +223,27 @@ print("64 cells named, e.g. %r, %r" % (grid.getAccessibleAt(4, 3).name, grid.get
 shoot("atspi_board_after_load.png")
 
 # 2. Start a game against the computer from the menu by its mnemonics.
-key("alt+f")
-pump(0.4)
-key("s")
-wait_for("red's turn in the status text", lambda: status_text() == RED_TURN)
+def started():
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        if status_text() == RED_TURN:
+            return True
+        pump(0.05)
+    return False
+
+
+# On a busy machine the menu may open after the mnemonic key has gone: close what is open and
+# try again.
+for attempt in range(3):
+    key("alt+f")
+    pump(1.0)
+    key("s")
+    if started():
+        break
+    key("Escape", "Escape")
+    pump(1.0)
+else:
+    fail("timed out waiting for red's turn in the status text")
 # The signal may come a little after the new text can be read.
 wait_for("a name-change event of the status text", lambda: any(
     e[0].startswith("object:property-change:accessible-name") and e[2] == RED_TURN

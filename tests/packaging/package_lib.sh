@@ -1,6 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Shared by the packaging tests (bash): failure reports, a scratch folder, the package build.
 
+# The files checked here are UTF-8 whatever the caller's locale: read them in a UTF-8 one.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 SKIP=77
 work=$(mktemp -d)
 chmod 755 "$work"
