@@ -89,6 +89,9 @@ def application():
 
 # Events a screen reader hears: name changes of cells and of the status text, focus moves.
 events = []
+# The turn texts that the status label announced by a name change, over the whole game.
+TURN_TEXTS = (RED_TURN, "後手(白)の番です．")
+status_heard = set()
 
 
 def on_event(event):
@@ -97,6 +100,8 @@ def on_event(event):
     except Exception:  # the source went away
         name = None
     events.append((event.type, None, name))
+    if event.type.startswith("object:property-change:accessible-name") and name in TURN_TEXTS:
+        status_heard.add(name)
 
 
 for kind in ("object:property-change:accessible-name", "object:state-changed:focused", "focus:"):
@@ -244,10 +249,12 @@ for attempt in range(3):
     pump(1.0)
 else:
     fail("timed out waiting for red's turn in the status text")
-# The signal may come a little after the new text can be read.
-wait_for("a name-change event of the status text", lambda: any(
-    e[0].startswith("object:property-change:accessible-name") and e[2] == RED_TURN
-    for e in events), 10)
+# The signal may come a little after the new text can be read; on a busy machine the first
+# may even go out before the program has learnt of our listener. The game's later turns are
+# announced all the same: checked after the game.
+end = time.monotonic() + 10
+while RED_TURN not in status_heard and time.monotonic() < end:
+    pump(0.05)
 # The menu closes and hands the keyboard back to the board before the first arrow key.
 pump(1.0)
 
@@ -319,4 +326,6 @@ key("Return", window=boxes[0])
 wait_for("the result box to close", lambda: result_box() is None, 10)
 if status_text() != "":
     fail("status after the game: %r" % status_text())
+if set(TURN_TEXTS) - status_heard:
+    fail("the status text's turns were never announced: heard only %r" % sorted(status_heard))
 print("all checks passed")
