@@ -255,17 +255,8 @@ else:
 end = time.monotonic() + 10
 while RED_TURN not in status_heard and time.monotonic() < end:
     pump(0.05)
-# The menu closes and hands the keyboard back to the board before the first arrow key. On a
-# busy machine the program may also learn of our listeners late, and send its first events to
-# nobody: move the focus cell away and back until its arrival on (4,4) is heard.
+# The menu closes and hands the keyboard back to the board before the first arrow key.
 pump(1.0)
-end = time.monotonic() + 90
-while not any("focus" in e[0] and e[2] == "4 の 4、白" for e in events):
-    if time.monotonic() > end:
-        fail("no focus event from the board")
-    key("Right", "Left")
-    pump(2.0)
-shoot("atspi_board_focus_mark.png")
 
 # 3. The whole game by keys: walk the focus cell to a legal square and press Space.
 focus = (4, 4)
@@ -291,6 +282,8 @@ while True:
     focus = target
     wait_for("the focus on %r" % (target,), lambda: any(
         e[2] == "%d の %d、空き" % target and "focus" in e[0] for e in events), 30)
+    if turns == 0:
+        shoot("atspi_board_focus_mark.png")
     expected_red = played(board, target[0], target[1], 1)
     key("space")
     after = wait_for("the computer's answer", lambda: settled(board), 60)
