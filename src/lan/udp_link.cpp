@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "udp_link.h"
 
-#include "peer_datagram.h"
-#include "peer_session.h"
 #include "peer_text.h"
 
 #include <QMetaObject>
@@ -27,6 +25,20 @@ namespace {
 // Larger than any UDP payload, so a datagram that does not fit is not a real one.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
+Resolver InAsciiForm(Resolver resolver)
+{
+    return [resolver = std::move(resolver)](const std::string &name) {
+        const QString text = QString::fromStdString(name);
+        bool ascii = true;
+        for (const QChar c : text) {
+            ascii = ascii && c.unicode() < 0x80;
+        }
+        const std::string host = ascii ? name : QUrl::toAce(text).toStdString();
+        return host.empty() ? Addresses {} : resolver(host);
+    };
+}
+
 } // namespace
 
 // The lookup threads post their answers through this; the link clears it when it goes away.
@@ -38,8 +50,16 @@ struct UdpLink::LookupGuard
 
 UdpLink::UdpLink(QObject *parent, quint16 receivePort, quint16 sendPort, quint16 peerPort,
     BindAddress address, Resolver resolver)
-    : QObject(parent), mPeerPort(peerPort), mResolver(std::move(resolver)), mBuffer(kBufferSize),
-      mGuard(std::make_shared<LookupGuard>())
+    : QObject(parent), mPeerPort(peerPort), mBuffer(kBufferSize),
+      mGuard(std::make_shared<LookupGuard>()),
+      mScheduler(
+          InAsciiForm(std::move(resolver)),
+          [this](LookupScheduler::Lookup lookup, LookupScheduler::Done done) {
+              runLookup(std::move(lookup), std::move(done));
+          },
+          [this](const std::string &datagram, const Addresses &addresses) {
+              sendToName(datagram, addresses);
+          })
 {
     mGuard->link = this;
     bindSocket(udpRecv, address, receivePort);
@@ -136,34 +156,6 @@ UdpLink::BindError UdpLink::bindErrorOf(int error)
     }
 }
 
-QString UdpLink::bindFailureLine(quint16 port, BindError error)
-{
-    switch (error) {
-    case BindError::AddressInUse:
-        return QStringLiteral("UDP ポート %1 はほかのプログラムが使っています．").arg(port);
-    case BindError::NoPermission:
-        return QStringLiteral("UDP ポート %1 を使う権限がありません"
-                              "（cap_net_bind_service が必要です）．")
-            .arg(port);
-    case BindError::Other:
-        break;
-    }
-    return QStringLiteral("UDP ポート %1 を開けませんでした．").arg(port);
-}
-
-QString UdpLink::bindFailureText() const
-{
-    if (mFailures.isEmpty()) {
-        return {};
-    }
-    QString text = QStringLiteral("LAN対戦の準備ができませんでした．");
-    for (const Failure &failure : mFailures) {
-        text += u'\r' + bindFailureLine(failure.port, failure.error);
-    }
-    text += QStringLiteral("\r\rLAN対戦はできませんが，このコンピュータでの対戦はできます．");
-    return text;
-}
-
 QString UdpLink::addressText(const sockaddr_storage &address)
 {
     char text[INET6_ADDRSTRLEN] = {};
@@ -184,58 +176,11 @@ QString UdpLink::addressText(const sockaddr_storage &address)
 
 void UdpLink::send(const std::string &name, const std::string &text, PeerTraffic traffic)
 {
-    const QString host = QString::fromStdString(name);
-    if (host.isEmpty() || udpSend.fd < 0) {
+    if (name.empty() || udpSend.fd < 0) {
         return;
     }
-    QByteArray datagram = EncodePeerText(QString::fromStdString(text));
-    if (traffic == PeerTraffic::Answer) {
-        sendAnswer(host, std::move(datagram));
-        return;
-    }
-    const bool peer = traffic == PeerTraffic::Peer;
-    auto pending = mPending.find(host);
-    if (pending != mPending.end()) {
-        // A lookup for this name is running or waiting: go behind the earlier messages.
-        if (peer || pending->datagrams.size() < kMaxQueuedPerName) {
-            pending->datagrams.enqueue(std::move(datagram));
-        }
-        if (peer && !pending->peer) {
-            pending->peer = true;
-            // A peer never waits behind the queries of a discovery run.
-            if (mWaiting.removeOne(host)) {
-                startLookup(host);
-            }
-        }
-        return;
-    }
-    if (!peer && mWaiting.size() >= kMaxWaitingNames) {
-        return;
-    }
-    Pending &entry = mPending[host];
-    entry.datagrams.enqueue(std::move(datagram));
-    entry.peer = peer;
-    if (!peer && mQueryLookups >= kMaxLookups) {
-        mWaiting.enqueue(host);
-        return;
-    }
-    if (!peer) {
-        entry.holdsSlot = true;
-        ++mQueryLookups;
-    }
-    startLookup(host);
-}
-
-void UdpLink::sendAnswer(const QString &name, QByteArray datagram)
-{
-    if (mAnswerLookups >= kMaxAnswerLookups) {
-        return;
-    }
-    ++mAnswerLookups;
-    resolve(name, [this, datagram = std::move(datagram)](const Addresses &addresses) {
-        --mAnswerLookups;
-        sendToName(datagram, addresses);
-    });
+    const QByteArray datagram = EncodePeerText(QString::fromStdString(text));
+    mScheduler.send(name, datagram.toStdString(), traffic);
 }
 
 UdpLink::Addresses UdpLink::SystemResolve(const std::string &host)
@@ -259,23 +204,10 @@ UdpLink::Addresses UdpLink::SystemResolve(const std::string &host)
     return addresses;
 }
 
-void UdpLink::resolve(const QString &name, std::function<void(const Addresses &)> done)
+void UdpLink::runLookup(LookupScheduler::Lookup lookup, LookupScheduler::Done done)
 {
-    // A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
-    bool ascii = true;
-    for (const QChar c : name) {
-        ascii = ascii && c.unicode() < 0x80;
-    }
-    const std::string host = (ascii ? name.toLatin1() : QUrl::toAce(name)).toStdString();
-    if (host.empty()) {
-        // Fails from the event loop, like any lookup: a long run of such names waiting their
-        // turn must not fail into one another on the stack.
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
-        return;
-    }
-    auto lookup = [guard = mGuard, resolver = mResolver, host, done] {
-        Addresses addresses = resolver(host);
+    auto thread = [guard = mGuard, lookup = std::move(lookup), done] {
+        Addresses addresses = lookup();
         // Under the lock the link cannot be destroyed; a call posted to it is dropped with it.
         const std::lock_guard lock(guard->mutex);
         if (guard->link != nullptr) {
@@ -286,35 +218,15 @@ void UdpLink::resolve(const QString &name, std::function<void(const Addresses &)
     };
     try {
         // A thread of its own: a name server that does not answer holds up only this name.
-        std::thread(std::move(lookup)).detach();
+        std::thread(std::move(thread)).detach();
     } catch (const std::system_error &) {
-        done({});
+        // Fails from the event loop, like any lookup.
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
     }
 }
 
-void UdpLink::startLookup(const QString &name)
-{
-    resolve(name, [this, name](const Addresses &addresses) { lookedUp(name, addresses); });
-}
-
-void UdpLink::lookedUp(const QString &name, const Addresses &addresses)
-{
-    const Pending pending = mPending.take(name);
-    remember(name, addresses, pending.peer);
-    for (const QByteArray &datagram : pending.datagrams) {
-        sendToName(datagram, addresses);
-    }
-    // A query lookup has ended: the oldest waiting name takes its place.
-    if (pending.holdsSlot && !mWaiting.isEmpty()) {
-        const QString next = mWaiting.dequeue();
-        mPending[next].holdsSlot = true;
-        startLookup(next);
-    } else if (pending.holdsSlot) {
-        --mQueryLookups;
-    }
-}
-
-void UdpLink::sendToName(const QByteArray &datagram, const Addresses &addresses) const
+void UdpLink::sendToName(const std::string &datagram, const Addresses &addresses) const
 {
     bool hasIPv4 = false;
     for (const sockaddr_storage &address : addresses) {
@@ -329,7 +241,7 @@ void UdpLink::sendToName(const QByteArray &datagram, const Addresses &addresses)
     }
 }
 
-bool UdpLink::sendTo(const QByteArray &datagram, const sockaddr_storage &address) const
+bool UdpLink::sendTo(const std::string &datagram, const sockaddr_storage &address) const
 {
     if (udpSend.fd < 0) {
         return false;
@@ -362,7 +274,7 @@ bool UdpLink::sendTo(const QByteArray &datagram, const sockaddr_storage &address
     }
     ssize_t sent = -1;
     do {
-        sent = ::sendto(udpSend.fd, datagram.constData(), std::size_t(datagram.size()), 0,
+        sent = ::sendto(udpSend.fd, datagram.data(), datagram.size(), 0,
             reinterpret_cast<const sockaddr *>(&to), length);
     } while (sent < 0 && errno == EINTR);
     return sent >= 0;
@@ -370,37 +282,11 @@ bool UdpLink::sendTo(const QByteArray &datagram, const sockaddr_storage &address
 
 std::vector<std::string> UdpLink::addressesOf(const std::string &name) const
 {
-    std::vector<std::string> addresses;
-    const auto it = mResolved.constFind(QString::fromStdString(name));
-    if (it != mResolved.constEnd()) {
-        for (const QString &address : it->addresses) {
-            addresses.push_back(address.toStdString());
-        }
+    std::vector<std::string> texts;
+    for (const sockaddr_storage &address : mScheduler.addressesOf(name)) {
+        texts.push_back(addressText(address).toStdString());
     }
-    return addresses;
-}
-
-void UdpLink::remember(const QString &name, const Addresses &addresses, bool peer)
-{
-    const auto known = mResolved.constFind(name);
-    peer = peer || (known != mResolved.constEnd() && known->peer);
-    mResolvedOrder.removeOne(name);
-    if (addresses.empty()) {
-        mResolved.remove(name);
-        return;
-    }
-    Remembered entry {{}, peer};
-    for (const sockaddr_storage &address : addresses) {
-        entry.addresses.append(addressText(address));
-    }
-    mResolved.insert(name, entry);
-    if (peer) {
-        return;
-    }
-    mResolvedOrder.enqueue(name);
-    while (mResolvedOrder.size() > kMaxRememberedNames) {
-        mResolved.remove(mResolvedOrder.dequeue());
-    }
+    return texts;
 }
 
 void UdpLink::readDatagrams()
@@ -441,15 +327,4 @@ void UdpLink::discardDatagrams()
             break;
         }
     }
-}
-
-void ConnectLinkToSession(UdpLink &link, PeerSession &session)
-{
-    QObject::connect(&link, &UdpLink::datagramReceived, &link,
-        [&session](const QByteArray &datagram, const QString &address, quint16 port) {
-            if (const std::optional<PeerMessage> message
-                = ReadPeerDatagram(datagram, gstrCompName)) {
-                session.dispatch(*message, {address.toStdString(), port});
-            }
-        });
 }

@@ -1,29 +1,28 @@
 // SPDX-License-Identifier: MIT
 // The datagram link of the board window: udpRecv receives every peer message, udpSend sends
-// them. Plain POSIX sockets watched by the event loop; names are resolved on a worker thread so
-// that nothing blocks, and the messages to one name leave in order.
+// them. Plain POSIX sockets watched by the event loop; names are looked up on threads of their
+// own, in the order and within the limits the lookup scheduler sets, so that nothing blocks.
+//
+// Why not Qt Network: POSIX_FIGURES_HERE
 #pragma once
 
+#include "lookup_scheduler.h"
 #include "peer_link.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QObject>
-#include <QQueue>
 #include <QString>
-#include <QStringList>
 
 #include <sys/socket.h>
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QSocketNotifier;
-class PeerSession;
 
 class UdpLink final : public QObject, public PeerLink
 {
@@ -37,15 +36,20 @@ public:
     enum class BindAddress { Any, LocalHost };
     // Why a socket could not be bound.
     enum class BindError { AddressInUse, NoPermission, Other };
+    struct BindFailure
+    {
+        quint16 port;
+        BindError error;
+        bool operator==(const BindFailure &) const = default;
+    };
 
-    using Addresses = std::vector<sockaddr_storage>;
-    // Turns a host name (ASCII, IDNA form) into its addresses; runs on a worker thread.
-    using Resolver = std::function<Addresses(const std::string &host)>;
+    using Addresses = ::Addresses;
+    using Resolver = ::Resolver;
     // The system's name resolution (getaddrinfo), every IPv4 and IPv6 address in its order.
     static Addresses SystemResolve(const std::string &host);
 
     // Binds udpRecv to receivePort and udpSend to sendPort on `address`. Messages go to port
-    // `peerPort` of the addressee.
+    // `peerPort` of the addressee. `resolver` is given names in their ASCII (IDNA) form.
     explicit UdpLink(QObject *parent = nullptr, quint16 receivePort = kReceivePort,
         quint16 sendPort = kSendPort, quint16 peerPort = kReceivePort,
         BindAddress address = BindAddress::Any, Resolver resolver = SystemResolve);
@@ -59,9 +63,8 @@ public:
 
     // False when a socket could not be bound; local play goes on, LAN play cannot.
     bool isBound() const { return mFailures.isEmpty(); }
-    // One message for the user naming each port that failed and why; empty when both bound.
-    QString bindFailureText() const;
-    static QString bindFailureLine(quint16 port, BindError error);
+    // Each port that could not be bound and why, in the order they were tried.
+    const QList<BindFailure> &bindFailures() const { return mFailures; }
     // The reason for the errno of a failed socket() or bind().
     static BindError bindErrorOf(int error);
 
@@ -70,17 +73,6 @@ public:
     // family other than IPv4 and IPv6.
     static QString addressText(const sockaddr_storage &address);
 
-    // Limits that keep a flood of sends to unknown names from piling up lookups and memory.
-    // Query lookups beyond kMaxLookups wait for a free one, up to the most names one discovery
-    // run can send; only sends beyond that are dropped. Peer sends start at once and are never
-    // dropped: they come from the player's own steps and a match, never from a flood.
-    static constexpr int kMaxLookups = 64;
-    static constexpr int kMaxWaitingNames = 32767;
-    static constexpr int kMaxQueuedPerName = 64;
-    static constexpr int kMaxRememberedNames = 1024; // of queries; peers are always kept
-    // Answers to RUNCHECK, whose names any sender chooses: beyond this many lookups in
-    // flight, more are dropped.
-    static constexpr int kMaxAnswerLookups = 4;
     // Datagrams handled in one turn of the event loop; the rest wait for the next turn, so
     // that painting and input are served between batches.
     static constexpr int kMaxDatagramsPerTurn = 32;
@@ -92,11 +84,6 @@ signals:
     void datagramReceived(const QByteArray &datagram, const QString &address, quint16 port);
 
 private:
-    struct Failure
-    {
-        quint16 port;
-        BindError error;
-    };
     struct Socket
     {
         int fd = -1;
@@ -104,45 +91,20 @@ private:
         QSocketNotifier *notifier = nullptr;
     };
     struct LookupGuard;
-    struct Remembered
-    {
-        QStringList addresses;
-        bool peer = false; // never forgotten
-    };
-    struct Pending
-    {
-        QQueue<QByteArray> datagrams;
-        bool peer = false;
-        bool holdsSlot = false; // one of the kMaxLookups of queries
-    };
 
     void bindSocket(Socket &socket, BindAddress address, quint16 port);
-    // Resolves `name` off the event loop; `done` runs on it with the addresses.
-    void resolve(const QString &name, std::function<void(const Addresses &)> done);
-    void startLookup(const QString &name);
-    void lookedUp(const QString &name, const Addresses &addresses);
-    void sendAnswer(const QString &name, QByteArray datagram);
-    void remember(const QString &name, const Addresses &addresses, bool peer);
-    void sendToName(const QByteArray &datagram, const Addresses &addresses) const;
-    bool sendTo(const QByteArray &datagram, const sockaddr_storage &address) const;
+    // Runs a lookup on a thread of its own; `done` runs on the event loop unless the link is gone.
+    void runLookup(LookupScheduler::Lookup lookup, LookupScheduler::Done done);
+    void sendToName(const std::string &datagram, const Addresses &addresses) const;
+    bool sendTo(const std::string &datagram, const sockaddr_storage &address) const;
     void readDatagrams();
     void discardDatagrams();
 
     Socket udpRecv;
     Socket udpSend;
     quint16 mPeerPort;
-    QList<Failure> mFailures;
-    Resolver mResolver;
-    QHash<QString, Pending> mPending; // names looked up or waiting, their datagrams
-    QQueue<QString> mWaiting; // names of mPending whose lookup has not started, oldest first
-    QHash<QString, Remembered> mResolved; // addresses of each name at its last send
-    QQueue<QString> mResolvedOrder; // queried names only, oldest first, for forgetting
-    int mQueryLookups = 0;
-    int mAnswerLookups = 0;
+    QList<BindFailure> mFailures;
     std::vector<char> mBuffer; // one datagram as it is read
     std::shared_ptr<LookupGuard> mGuard; // shared with the lookup threads
+    LookupScheduler mScheduler;
 };
-
-// Hands every datagram the link receives to the session's dispatcher; the session must outlive
-// the link.
-void ConnectLinkToSession(UdpLink &link, PeerSession &session);

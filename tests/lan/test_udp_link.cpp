@@ -7,6 +7,7 @@
 #include "cls_player.h"
 #include "game_controller.h"
 #include "lan_harness.h"
+#include "lan_play.h"
 #include "peer_message.h"
 #include "peer_session.h"
 #include "peer_text.h"
@@ -95,42 +96,6 @@ UdpLink::Resolver FixedNames(std::map<std::string, QStringList> names)
     };
 }
 
-// A name server that never answers for names starting "slow-", until it is let go; every other
-// name is 127.0.0.1. It counts the lookups that wait in it.
-struct SilentNames
-{
-    std::mutex mutex;
-    std::condition_variable released;
-    bool open = false;
-    int waiting = 0;
-    int mostWaiting = 0;
-
-    static UdpLink::Resolver resolver(const std::shared_ptr<SilentNames> &names)
-    {
-        return [names](const std::string &host) {
-            if (host.rfind("slow-", 0) == 0) {
-                std::unique_lock lock(names->mutex);
-                names->mostWaiting = std::max(names->mostWaiting, ++names->waiting);
-                names->released.wait(lock, [&] { return names->open; });
-                --names->waiting;
-                return UdpLink::Addresses {};
-            }
-            return UdpLink::Addresses {SocketAddress("127.0.0.1")};
-        };
-    }
-    void letGo()
-    {
-        const std::lock_guard lock(mutex);
-        open = true;
-        released.notify_all();
-    }
-    int stillWaiting()
-    {
-        const std::lock_guard lock(mutex);
-        return waiting;
-    }
-};
-
 // The address texts of a name, sorted.
 QStringList Texts(const UdpLink::Addresses &addresses)
 {
@@ -171,7 +136,7 @@ private slots:
         Pair pair;
         QVERIFY(pair.a->isBound());
         QVERIFY(pair.b->isBound());
-        QVERIFY(pair.a->bindFailureText().isEmpty());
+        QVERIFY(pair.a->bindFailures().isEmpty());
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         pair.a->send("localhost", "RUNCHECK,BRAVO,ALPHA", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
@@ -208,7 +173,7 @@ private slots:
     {
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        const int count = UdpLink::kMaxQueuedPerName;
+        const int count = int(LookupScheduler::kMaxQueuedPerName);
         for (int i = 0; i < count; ++i) {
             pair.a->send("localhost", "PUT,B,A," + std::to_string(i), PeerTraffic::Query);
             pair.a->send("127.0.0.1", "other " + std::to_string(i), PeerTraffic::Query);
@@ -349,7 +314,12 @@ private slots:
         gstrCompName = "self";
         controller.Menu_Setting_Player_Type_Click(1);
         controller.Menu_Setting_Pattern_Type_Click(1);
+        // The peer sends BATTLE only once the RESPONSE has reached it, and so does this test:
+        // until then the RESPONSE's lookup may still run, and a BATTLE from "opp" is refused.
+        QSignalSpy atPeer(pair.a.get(), &UdpLink::datagramReceived);
         session.sendResponse("opp", 1, 1, 2, ""); // this computer moves second
+        QTRY_COMPARE(atPeer.count(), 1);
+        QVERIFY(TextAt(atPeer, 0).startsWith(QStringLiteral("RESPONSE,opp,self,1,")));
         pair.a->send("self", "BATTLE,self,opp", PeerTraffic::Peer);
         QTRY_COMPARE(controller.playerType(), std::int16_t {5});
 
@@ -360,7 +330,6 @@ private slots:
             session.sendRunCheck("listed-" + std::to_string(i));
         }
         QTRY_VERIFY_WITH_TIMEOUT(pair.b->cameFrom("listed-1099", "127.0.0.1"), 20000);
-        QTest::qWait(500); // the last answers' lookups end
         QVERIFY2(!pair.b->cameFrom("listed-0", "127.0.0.1"), "queries are forgotten in turn");
 
         pair.a->send("self", "PUT,self,opp,20", PeerTraffic::Peer);
@@ -371,63 +340,6 @@ private slots:
         ConvertPos(x, y, index, 2);
         QCOMPARE(gintBoard[x][y], std::int16_t {1});
         gstrCompName.clear();
-    }
-
-    void strangersLookupsNeverHoldUpAPeer()
-    {
-        auto names = std::make_shared<SilentNames>();
-        Pair pair(UdpLink::BindAddress::LocalHost, SilentNames::resolver(names));
-        QSignalSpy received(pair.a.get(), &UdpLink::datagramReceived);
-        // Strangers' names whose lookups never end, on both paths that they can reach.
-        for (int i = 0; i < 640; ++i) {
-            pair.b->send("slow-" + std::to_string(i), "RUNNING,x,self", PeerTraffic::Answer);
-            pair.b->send("opp", "RUNNING,opp,self", PeerTraffic::Answer);
-        }
-        for (int i = 0; i < 3 * UdpLink::kMaxLookups; ++i)
-            pair.b->send("slow-query-" + std::to_string(i), "RUNCHECK", PeerTraffic::Query);
-        for (int i = 0; i < 2 * UdpLink::kMaxQueuedPerName; ++i)
-            pair.b->send("opp", "PUT,opp,self," + std::to_string(i % 64 + 1), PeerTraffic::Peer);
-        // Every move leaves, in order, while the strangers' lookups still wait.
-        QTRY_VERIFY_WITH_TIMEOUT(names->stillWaiting() > 0, 5000);
-        // Answers to "opp" arrive among the moves: count the moves alone.
-        QStringList moves;
-        const auto movesReceived = [&] {
-            moves.clear();
-            for (int i = 0; i < received.count(); ++i)
-                if (TextAt(received, i).startsWith(QStringLiteral("PUT")))
-                    moves.append(TextAt(received, i));
-            return moves.size();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(movesReceived() >= 2 * UdpLink::kMaxQueuedPerName, 10000);
-        QCOMPARE(moves.size(), 2 * UdpLink::kMaxQueuedPerName);
-        QCOMPARE(moves.front(), QStringLiteral("PUT,opp,self,1"));
-        QCOMPARE(moves.back(), QStringLiteral("PUT,opp,self,64"));
-        QVERIFY(names->stillWaiting() > 0);
-        QVERIFY2(names->mostWaiting <= UdpLink::kMaxAnswerLookups + UdpLink::kMaxLookups,
-            qPrintable(QStringLiteral("%1 lookups waited at once").arg(names->mostWaiting)));
-        names->letGo();
-        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), 0, 5000);
-    }
-
-    void aPeerQueuedBehindADiscoveryGoesAhead()
-    {
-        auto names = std::make_shared<SilentNames>();
-        Pair pair(UdpLink::BindAddress::LocalHost, SilentNames::resolver(names));
-        QSignalSpy received(pair.a.get(), &UdpLink::datagramReceived);
-        // A discovery run whose first names take every lookup slot and never answer; the
-        // opponent is listed too, so its query waits for a slot.
-        for (int i = 0; i < UdpLink::kMaxLookups; ++i)
-            pair.b->send("slow-query-" + std::to_string(i), "RUNCHECK", PeerTraffic::Query);
-        pair.b->send("opp", "RUNCHECK,opp,self", PeerTraffic::Query);
-        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), UdpLink::kMaxLookups, 5000);
-        // A move to the opponent does not wait behind them: it takes the query with it.
-        pair.b->send("opp", "PUT,opp,self,20", PeerTraffic::Peer);
-        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 10000);
-        QCOMPARE(TextAt(received, 0), QStringLiteral("RUNCHECK,opp,self"));
-        QCOMPARE(TextAt(received, 1), QStringLiteral("PUT,opp,self,20"));
-        QCOMPARE(names->stillWaiting(), UdpLink::kMaxLookups);
-        names->letGo();
-        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), 0, 5000);
     }
 
     void aFloodIsReadInBatches()
@@ -497,29 +409,6 @@ private slots:
         QVERIFY(!pair.a->cameFrom("tekkoro-no-such-host", "127.0.0.1"));
     }
 
-    void namesBeyondTheLookupLimitWaitTheirTurn()
-    {
-        if (!InOwnNamespace())
-            QSKIP("would ask the real name server");
-        Pair pair;
-        QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        // Far more unknown names than lookups may run at once, then two that resolve.
-        for (int i = 0; i < 3 * UdpLink::kMaxLookups; ++i)
-            pair.a->send("tekkoro-no-such-host-" + std::to_string(i), "lost", PeerTraffic::Query);
-        pair.a->send("localhost", "first", PeerTraffic::Query);
-        pair.a->send("127.0.0.1", "second", PeerTraffic::Query);
-        pair.a->send("localhost", "third", PeerTraffic::Query);
-        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 20000);
-        QStringList texts;
-        for (int i = 0; i < received.count(); ++i)
-            texts.append(TextAt(received, i));
-        texts.sort();
-        QCOMPARE(texts,
-            (QStringList {
-                QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
-        QVERIFY(pair.a->cameFrom("localhost", "127.0.0.1"));
-    }
-
     void longRunOfNamesWithoutAnAddressFormWaitsOnTheEventLoop()
     {
         if (!InOwnNamespace())
@@ -531,7 +420,7 @@ private slots:
         QVERIFY(silent.bind(QHostAddress::LocalHost, 53));
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        for (int i = 0; i < UdpLink::kMaxLookups; ++i)
+        for (int i = 0; i < LookupScheduler::kMaxLookups; ++i)
             pair.a->send("tekkoro-slow-" + std::to_string(i), "slow", PeerTraffic::Query);
         const std::string tooLong = QString(100, QChar(0xE4)).toStdString();
         for (int i = 0; i < 30000; ++i)
@@ -594,11 +483,8 @@ private slots:
         const std::vector<quint16> spare = FreePorts(1);
         UdpLink third(nullptr, pair.receivePortB, spare[0]);
         QVERIFY(!third.isBound());
-        const QString text = third.bindFailureText();
-        QVERIFY(text.contains(QString::number(pair.receivePortB)));
-        QVERIFY(text.contains(QStringLiteral("ほかのプログラムが使っています")));
-        QVERIFY(!text.contains(QString::number(spare[0])));
-        QVERIFY(text.contains(QStringLiteral("このコンピュータでの対戦はできます")));
+        QCOMPARE(third.bindFailures(),
+            (QList<UdpLink::BindFailure> {{pair.receivePortB, UdpLink::BindError::AddressInUse}}));
         // The link that kept its port still receives; the broken one sends nothing.
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         third.send("localhost", "from the third", PeerTraffic::Query);
@@ -607,15 +493,9 @@ private slots:
         QCOMPARE(TextAt(received, 0), QStringLiteral("from a"));
     }
 
-    void bindFailureTexts()
+    void bindErrorsAreSorted()
     {
         using Error = UdpLink::BindError;
-        QCOMPARE(UdpLink::bindFailureLine(1002, Error::AddressInUse),
-            QStringLiteral("UDP ポート 1002 はほかのプログラムが使っています．"));
-        QVERIFY(UdpLink::bindFailureLine(1001, Error::NoPermission)
-                    .contains(QStringLiteral("cap_net_bind_service")));
-        QCOMPARE(UdpLink::bindFailureLine(1001, Error::Other),
-            QStringLiteral("UDP ポート 1001 を開けませんでした．"));
         // What the system reports, sorted into the three reasons.
         QCOMPARE(UdpLink::bindErrorOf(EADDRINUSE), Error::AddressInUse);
         QCOMPARE(UdpLink::bindErrorOf(EACCES), Error::NoPermission);
