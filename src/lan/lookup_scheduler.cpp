@@ -26,10 +26,6 @@ LookupScheduler::LookupScheduler(Resolver resolver, Executor executor, Deliver d
 
 void LookupScheduler::send(const std::string &name, std::string datagram, PeerTraffic traffic)
 {
-    if (traffic == PeerTraffic::Answer) {
-        sendAnswer(name, std::move(datagram));
-        return;
-    }
     const bool peer = traffic == PeerTraffic::Peer;
     const auto pending = mPending.find(name);
     if (pending != mPending.end()) {
@@ -61,18 +57,6 @@ void LookupScheduler::send(const std::string &name, std::string datagram, PeerTr
         ++mQueryLookups;
     }
     start(name);
-}
-
-void LookupScheduler::sendAnswer(const std::string &name, std::string datagram)
-{
-    if (mAnswerLookups >= kMaxAnswerLookups) {
-        return;
-    }
-    ++mAnswerLookups;
-    mExecutor(lookupOf(name), [this, datagram = std::move(datagram)](const Addresses &addresses) {
-        --mAnswerLookups;
-        mDeliver(datagram, addresses);
-    });
 }
 
 LookupScheduler::Lookup LookupScheduler::lookupOf(const std::string &name) const

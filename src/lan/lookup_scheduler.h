@@ -51,9 +51,6 @@ public:
     static constexpr std::size_t kMaxWaitingNames = 32767;
     static constexpr std::size_t kMaxQueuedPerName = 64; // of queries; a peer's are all kept
     static constexpr std::size_t kMaxRememberedNames = 1024; // of queries; peers always kept
-    // Answers to RUNCHECK, whose names any sender chooses: beyond this many lookups in
-    // flight, more are dropped, and their answers are never remembered.
-    static constexpr int kMaxAnswerLookups = 4;
 
 private:
     struct Pending
@@ -70,7 +67,6 @@ private:
 
     void start(const std::string &name);
     void lookedUp(const std::string &name, const Addresses &addresses);
-    void sendAnswer(const std::string &name, std::string datagram);
     void remember(const std::string &name, const Addresses &addresses, bool peer);
     Lookup lookupOf(const std::string &name) const;
 
@@ -82,5 +78,4 @@ private:
     std::unordered_map<std::string, Remembered> mResolved;
     std::deque<std::string> mResolvedOrder; // queried names only, oldest first
     int mQueryLookups = 0;
-    int mAnswerLookups = 0;
 };

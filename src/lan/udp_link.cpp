@@ -25,6 +25,15 @@ namespace {
 // Larger than any UDP payload, so a datagram that does not fit is not a real one.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// The IPv4 rules of isOneComputer, on an address in host order.
+bool IsOneIPv4Computer(std::uint32_t address)
+{
+    const bool thisNetwork = (address >> 24) == 0; // 0.0.0.0/8, the unspecified address too
+    const bool multicast = (address >> 28) == 0xE; // 224.0.0.0/4
+    const bool broadcast = address == INADDR_BROADCAST;
+    return !thisNetwork && !multicast && !broadcast;
+}
+
 // A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
 Resolver InAsciiForm(Resolver resolver)
 {
@@ -174,6 +183,39 @@ QString UdpLink::addressText(const sockaddr_storage &address)
     return QString::fromLatin1(text);
 }
 
+bool UdpLink::isOneComputer(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET) {
+        const auto &ipv4 = reinterpret_cast<const sockaddr_in &>(address);
+        return IsOneIPv4Computer(ntohl(ipv4.sin_addr.s_addr));
+    }
+    if (address.ss_family != AF_INET6) {
+        return false;
+    }
+    const in6_addr &ipv6 = reinterpret_cast<const sockaddr_in6 &>(address).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&ipv6)) {
+        std::uint32_t ipv4 = 0;
+        std::memcpy(&ipv4, &ipv6.s6_addr[12], sizeof ipv4);
+        return IsOneIPv4Computer(ntohl(ipv4));
+    }
+    return !IN6_IS_ADDR_MULTICAST(&ipv6) && !IN6_IS_ADDR_UNSPECIFIED(&ipv6);
+}
+
+void UdpLink::answer(const std::string &address, const std::string &text)
+{
+    sockaddr_storage to {};
+    auto &ipv4 = reinterpret_cast<sockaddr_in &>(to);
+    auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(to);
+    if (::inet_pton(AF_INET, address.c_str(), &ipv4.sin_addr) == 1) {
+        ipv4.sin_family = AF_INET;
+    } else if (::inet_pton(AF_INET6, address.c_str(), &ipv6.sin6_addr) == 1) {
+        ipv6.sin6_family = AF_INET6;
+    } else {
+        return;
+    }
+    sendTo(EncodePeerText(QString::fromStdString(text)).toStdString(), to);
+}
+
 void UdpLink::send(const std::string &name, const std::string &text, PeerTraffic traffic)
 {
     if (name.empty() || udpSend.fd < 0) {
@@ -243,7 +285,7 @@ void UdpLink::sendToName(const std::string &datagram, const Addresses &addresses
 
 bool UdpLink::sendTo(const std::string &datagram, const sockaddr_storage &address) const
 {
-    if (udpSend.fd < 0) {
+    if (udpSend.fd < 0 || !isOneComputer(address)) {
         return false;
     }
     sockaddr_storage to {};

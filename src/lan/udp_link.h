@@ -3,7 +3,14 @@
 // them. Plain POSIX sockets watched by the event loop; names are looked up on threads of their
 // own, in the order and within the limits the lookup scheduler sets, so that nothing blocks.
 //
-// Why not Qt Network: POSIX_FIGURES_HERE
+// Why POSIX sockets and not Qt Network. Measured on Debian 12, Qt 6.4, in a network namespace:
+//  - start-up: a QCoreApplication program that binds one QUdpSocket peaks at 12.5 MiB resident
+//    against 8.8 MiB for one that binds a POSIX socket (3.7 MiB more), and takes 4-7 ms more per
+//    start (median of 10 runs, mean of 100, on a busy 15-core machine);
+//  - lookups: QHostInfo runs every lookup of the program in one shared pool; behind 20 lookups
+//    that a silent name server never answers, "localhost" from the hosts file took 5,011 ms,
+//    the resolver's timeout. Behind 68 such lookups the link sent to a peer in 20 ms, since a
+//    peer never waits behind them (bench_lan_lookups: "behind ... stuck lookups").
 #pragma once
 
 #include "lookup_scheduler.h"
@@ -60,6 +67,7 @@ public:
     // address: the message format was made for IPv4, and its peers may listen on IPv4 alone.
     void send(const std::string &name, const std::string &text, PeerTraffic traffic) override;
     std::vector<std::string> addressesOf(const std::string &name) const override;
+    void answer(const std::string &address, const std::string &text) override;
 
     // False when a socket could not be bound; local play goes on, LAN play cannot.
     bool isBound() const { return mFailures.isEmpty(); }
@@ -72,6 +80,10 @@ public:
     // mapped into IPv6 is written as IPv4, and the interface scope is left off. Empty for a
     // family other than IPv4 and IPv6.
     static QString addressText(const sockaddr_storage &address);
+    // True for an address of one computer: every send is checked, and nothing goes to a
+    // multicast, broadcast or unspecified address (nor their IPv4-mapped forms), whatever a
+    // name resolved to or a field said.
+    static bool isOneComputer(const sockaddr_storage &address);
 
     // Datagrams handled in one turn of the event loop; the rest wait for the next turn, so
     // that painting and input are served between batches.

@@ -19,7 +19,6 @@ namespace {
 
 using Traffic = PeerTraffic;
 constexpr int kQuerySlots = LookupScheduler::kMaxLookups;
-constexpr int kAnswerSlots = LookupScheduler::kMaxAnswerLookups;
 
 sockaddr_storage Address(const std::string &text)
 {
@@ -397,52 +396,6 @@ TEST_F(Scheduler, ARunningQueryBecomesAPeersLookup)
         scheduler.send(N("stranger-", i), "q", Traffic::Query);
     finishAll();
     EXPECT_FALSE(known("opp").empty());
-}
-
-// --- answers to RUNCHECK: their own few lookups ---
-
-TEST_F(Scheduler, AnswersHaveTheirOwnFewLookups)
-{
-    for (int i = 0; i < 3 * kAnswerSlots; ++i)
-        scheduler.send(N("slow-", i), N("RUNNING ", i), Traffic::Answer);
-    EXPECT_EQ(int(asked.size()), kAnswerSlots) << "the rest are dropped, not queued";
-    // Queries and peers are not held up by them.
-    scheduler.send("query", "query", Traffic::Query);
-    scheduler.send("opp", "opp", Traffic::Peer);
-    EXPECT_EQ(lookupsOf("query"), 1);
-    EXPECT_EQ(lookupsOf("opp"), 1);
-    // One ends: one more answer may start.
-    ASSERT_TRUE(finish("slow-0"));
-    scheduler.send("late", "late", Traffic::Answer);
-    scheduler.send("later", "later", Traffic::Answer);
-    EXPECT_EQ(lookupsOf("late"), 1);
-    EXPECT_EQ(lookupsOf("later"), 0);
-    EXPECT_EQ(datagrams(), (std::vector<std::string> {"RUNNING 0"}));
-}
-
-TEST_F(Scheduler, AnswersAreNeitherRememberedNorQueued)
-{
-    scheduler.send("asker", "RUNNING 1", Traffic::Answer);
-    scheduler.send("asker", "RUNNING 2", Traffic::Answer);
-    EXPECT_EQ(lookupsOf("asker"), 2) << "each answer on its own";
-    finishAll();
-    EXPECT_TRUE(known("asker").empty()) << "a stranger's name must not pass the sender check";
-    // An answer to a name whose query lookup runs does not join it, nor end it.
-    scheduler.send("listed", "RUNCHECK", Traffic::Query);
-    scheduler.send("listed", "RUNNING", Traffic::Answer);
-    EXPECT_EQ(lookupsOf("listed"), 2);
-    EXPECT_EQ(running.size(), std::size_t(2));
-}
-
-TEST_F(Scheduler, AnswersNeverTakeAQuerySlot)
-{
-    for (int i = 0; i < kAnswerSlots; ++i)
-        scheduler.send(N("slow-", i), "RUNNING", Traffic::Answer);
-    fillQuerySlots();
-    finish("slow-0");
-    finish("slow-1");
-    scheduler.send("waits", "q", Traffic::Query);
-    EXPECT_EQ(lookupsOf("waits"), 0);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
@@ -502,6 +503,119 @@ private slots:
         QCOMPARE(UdpLink::bindErrorOf(EPERM), Error::NoPermission);
         QCOMPARE(UdpLink::bindErrorOf(EMFILE), Error::Other);
         QCOMPARE(UdpLink::bindErrorOf(EADDRNOTAVAIL), Error::Other);
+    }
+
+    void onlyOneComputersAddressIsSentTo_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("IPv4") << QStringLiteral("192.168.1.5") << true;
+        QTest::newRow("IPv4 loopback") << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("IPv6") << QStringLiteral("2001:db8::5") << true;
+        QTest::newRow("IPv6 link-local") << QStringLiteral("fe80::1") << true;
+        QTest::newRow("IPv4 mapped") << QStringLiteral("::ffff:192.168.1.5") << true;
+        QTest::newRow("all hosts") << QStringLiteral("224.0.0.1") << false;
+        QTest::newRow("highest group") << QStringLiteral("239.255.255.255") << false;
+        QTest::newRow("broadcast") << QStringLiteral("255.255.255.255") << false;
+        QTest::newRow("unspecified IPv4") << QStringLiteral("0.0.0.0") << false;
+        QTest::newRow("this network") << QStringLiteral("0.1.2.3") << false;
+        QTest::newRow("unspecified IPv6") << QStringLiteral("::") << false;
+        QTest::newRow("IPv6 all nodes") << QStringLiteral("ff02::1") << false;
+        QTest::newRow("mapped group") << QStringLiteral("::ffff:224.0.0.1") << false;
+        QTest::newRow("mapped broadcast") << QStringLiteral("::ffff:255.255.255.255") << false;
+        QTest::newRow("mapped unspecified") << QStringLiteral("::ffff:0.0.0.0") << false;
+    }
+
+    void onlyOneComputersAddressIsSentTo()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, sent);
+        QCOMPARE(UdpLink::isOneComputer(SocketAddress(address.toLatin1().constData())), sent);
+    }
+
+    void noDatagramGoesToAGroupWhateverAFieldOrNameSays()
+    {
+        if (!InOwnNamespace())
+            QSKIP("needs a network namespace of its own to route multicast over loopback");
+        // Multicast over loopback, as a LAN has it: a datagram to 224.0.0.1 reaches every
+        // member of the group.
+        QCOMPARE(QProcess::execute(QStringLiteral("ip"),
+                     {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+                         QStringLiteral("multicast"), QStringLiteral("on")}),
+            0);
+        QProcess::execute(QStringLiteral("ip"),
+            {QStringLiteral("route"), QStringLiteral("replace"), QStringLiteral("224.0.0.0/4"),
+                QStringLiteral("dev"), QStringLiteral("lo")});
+        const std::vector<quint16> ports = FreePorts(3);
+        const quint16 peerPort = ports[2];
+        QUdpSocket group;
+        QVERIFY(group.bind(QHostAddress(QStringLiteral("224.0.0.1")), peerPort));
+        QUdpSocket unicast;
+        QVERIFY(unicast.bind(QHostAddress::LocalHost, peerPort));
+        // Names that resolve to a group or a broadcast address first, then to a computer.
+        UdpLink link(nullptr, ports[0], ports[1], peerPort, UdpLink::BindAddress::Any,
+            FixedNames({{"group", {QStringLiteral("224.0.0.1"), QStringLiteral("127.0.0.1")}},
+                {"broadcast", {QStringLiteral("255.255.255.255"), QStringLiteral("127.0.0.1")}},
+                {"unspecified", {QStringLiteral("0.0.0.0"), QStringLiteral("127.0.0.1")}}}));
+        QVERIFY(link.isBound());
+        LinkedSession game(link);
+        ConnectLinkToSession(link, game.session);
+        gstrCompName = "self";
+        QUdpSocket asker;
+        QVERIFY(asker.bind(QHostAddress::LocalHost, 0));
+        asker.writeDatagram(
+            QByteArray("RUNCHECK,self,224.0.0.1"), QHostAddress::LocalHost, ports[0]);
+        for (const char *name : {"group", "broadcast", "unspecified"})
+            link.send(name, std::string("CHALLENGER,x,self,") + name, PeerTraffic::Peer);
+        QStringList atComputer;
+        const auto read = [&] {
+            while (unicast.hasPendingDatagrams())
+                atComputer.append(DecodePeerText(unicast.receiveDatagram().data()));
+            return atComputer.size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(read(), 4, 10000);
+        atComputer.sort();
+        QCOMPARE(atComputer,
+            (QStringList {QStringLiteral("CHALLENGER,x,self,broadcast"),
+                QStringLiteral("CHALLENGER,x,self,group"),
+                QStringLiteral("CHALLENGER,x,self,unspecified"),
+                QStringLiteral("RUNNING,224.0.0.1,self")}));
+        QCoreApplication::processEvents();
+        QVERIFY2(!group.hasPendingDatagrams(),
+            qPrintable(QString::fromLatin1(group.receiveDatagram().data())));
+        gstrCompName.clear();
+    }
+
+    void aFloodOfRunChecksCannotSilenceTheAnswerToAPeer()
+    {
+        if (!InOwnNamespace())
+            QSKIP("needs the namespace's silent name server");
+        // A stranger's RUNCHECKs name hosts that the name server never answers.
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 53));
+        Pair pair;
+        LinkedSession game(*pair.b);
+        ConnectLinkToSession(*pair.b, game.session);
+        gstrCompName = "self";
+        QUdpSocket stranger;
+        QVERIFY(stranger.bind(QHostAddress::LocalHost, 0));
+        for (int i = 0; i < 200; ++i)
+            stranger.writeDatagram("RUNCHECK,self,tekkoro-slow-" + QByteArray::number(i),
+                QHostAddress::LocalHost, pair.receivePortB);
+        // The peer asks from its own sending port, as a discovery run does.
+        QSignalSpy atPeer(pair.a.get(), &UdpLink::datagramReceived);
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
+        peer.writeDatagram(
+            QByteArray("RUNCHECK,self,peer"), QHostAddress::LocalHost, pair.receivePortB);
+        const auto answered = [&] {
+            for (int i = 0; i < atPeer.count(); ++i)
+                if (TextAt(atPeer, i) == QStringLiteral("RUNNING,peer,self"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
+        gstrCompName.clear();
     }
 
     void sessionAnswersThroughTheLink()
