@@ -35,14 +35,6 @@ GameController::GameController(GameView &view) : mView(view)
 
 void GameController::run(std::function<void()> body, bool endsCycle)
 {
-    if (mblnRunning && mblnIdleAction) {
-        // Called by a queued action itself: run in its place, and let events that arrive
-        // during this command's yields queue as usual.
-        mblnIdleAction = false;
-        body();
-        mblnIdleAction = true;
-        return;
-    }
     Command command {std::move(body), endsCycle};
     if (mblnRunning) {
         if (endsCycle)
@@ -131,18 +123,6 @@ void GameController::startMatch(
             start();
         },
         true);
-}
-
-void GameController::whenIdle(std::function<void()> action)
-{
-    run(
-        [this, action = std::move(action)] {
-            const bool outer = mblnIdleAction;
-            mblnIdleAction = true;
-            action();
-            mblnIdleAction = outer;
-        },
-        false);
 }
 
 bool GameController::waitingForPeer() const

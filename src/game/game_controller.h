@@ -34,9 +34,6 @@ public:
     // Start, as one command. Other values are dropped.
     void startMatch(
         std::int16_t playerType, std::int16_t pattern, std::function<void()> prelude = {});
-    // Runs `action` as a command of its own: now when idle, otherwise queued. Entries that the
-    // action calls run inline, in its place. The action itself must not yield.
-    void whenIdle(std::function<void()> action);
 
     bool busy() const { return mblnRunning; }
     bool waitingForPeer() const;
@@ -71,7 +68,6 @@ private:
     std::int16_t mintPlayerType = 0;
     std::int16_t mintPatternType = 0;
     bool mblnRunning = false;
-    bool mblnIdleAction = false;
     int mintPendingStops = 0;
     std::deque<Command> mQueue;
 };
