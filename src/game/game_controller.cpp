@@ -36,9 +36,9 @@ GameController::GameController(GameView &view) : mView(view)
 void GameController::run(std::function<void()> body, bool endsCycle)
 {
     Command command {std::move(body), endsCycle};
-    if (mblnRunning) {
+    if (mRunning) {
         if (endsCycle)
-            ++mintPendingStops;
+            ++mPendingStops;
         mQueue.push_back(std::move(command));
         return;
     }
@@ -54,10 +54,10 @@ void GameController::run(std::function<void()> body, bool endsCycle)
 void GameController::execute(Command &command)
 {
     if (command.endsCycle)
-        --mintPendingStops;
-    mblnRunning = true;
+        --mPendingStops;
+    mRunning = true;
     command.body();
-    mblnRunning = false;
+    mRunning = false;
 }
 
 void GameController::Menu_Setting_Player_Type_Click(std::int16_t type)
@@ -82,7 +82,7 @@ void GameController::Menu_File_Stop_Click()
 
 void GameController::picBoard_Click(std::int16_t index)
 {
-    if (mblnRunning || index < 1 || index > 64)
+    if (mRunning || index < 1 || index > 64)
         return;
     run([this, index] { turnCycle(index); }, false);
 }
@@ -127,7 +127,7 @@ void GameController::startMatch(
 
 bool GameController::waitingForPeer() const
 {
-    return !mblnRunning && gintPlayerKind[P()] == kRemote;
+    return !mRunning && gintPlayerKind[P()] == kRemote;
 }
 
 void GameController::choosePlayerType(std::int16_t type)

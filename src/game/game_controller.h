@@ -35,7 +35,7 @@ public:
     void startMatch(
         std::int16_t playerType, std::int16_t pattern, std::function<void()> prelude = {});
 
-    bool busy() const { return mblnRunning; }
+    bool busy() const { return mRunning; }
     bool waitingForPeer() const;
     std::int16_t playerType() const { return mintPlayerType; }
     std::int16_t patternType() const { return mintPatternType; }
@@ -54,7 +54,7 @@ private:
     };
     void run(std::function<void()> body, bool endsCycle);
     void execute(Command &command);
-    bool stopPending() const { return mintPendingStops > 0; }
+    bool stopPending() const { return mPendingStops > 0; }
     void choosePlayerType(std::int16_t type);
     void choosePattern(std::int16_t pattern);
     void start();
@@ -67,7 +67,7 @@ private:
     GameView &mView;
     std::int16_t mintPlayerType = 0;
     std::int16_t mintPatternType = 0;
-    bool mblnRunning = false;
-    int mintPendingStops = 0;
+    bool mRunning = false;
+    int mPendingStops = 0;
     std::deque<Command> mQueue;
 };
