@@ -174,20 +174,13 @@ void GameController::start()
     gclsPlayer.Init();
     ShowTurn(P());
     switch (gintPlayerKind[1]) {
-    case kComputer: {
+    case kComputer:
+        // The opening move can neither end the game nor make the human pass.
         SetInputMode(kLock);
-        WaitTime(kComputerPause);
-        std::int16_t x = 0;
-        std::int16_t y = 0;
-        CalcNextMove(x, y, P(), M());
-        PutStone(x, y, P(), M());
-        if (stopPending())
+        if (!playComputerMove())
             return;
-        gclsPlayer.ChangePlayer();
-        ShowTurn(P());
         SetInputMode(kUnlock);
         break;
-    }
     case kRemote:
         SetInputMode(kLock);
         break;
@@ -259,18 +252,25 @@ void GameController::continueByKind()
     }
 }
 
+bool GameController::playComputerMove()
+{
+    WaitTime(kComputerPause);
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    CalcNextMove(x, y, P(), M());
+    PutStone(x, y, P(), M());
+    if (stopPending())
+        return false;
+    gclsPlayer.ChangePlayer();
+    ShowTurn(P());
+    return true;
+}
+
 void GameController::computerMoves()
 {
     for (;;) {
-        WaitTime(kComputerPause);
-        std::int16_t x = 0;
-        std::int16_t y = 0;
-        CalcNextMove(x, y, P(), M());
-        PutStone(x, y, P(), M());
-        if (stopPending())
+        if (!playComputerMove())
             return;
-        gclsPlayer.ChangePlayer();
-        ShowTurn(P());
         const std::int16_t state = CheckGameState(P(), M());
         if (state == -1) {
             ShowResult();

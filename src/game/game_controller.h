@@ -61,6 +61,8 @@ private:
     void stop();
     void turnCycle(std::int16_t index);
     void continueByKind();
+    // The computer's pause and move, then the turn passes; false when a Stop came meanwhile.
+    bool playComputerMove();
     void computerMoves();
     void setGameMenus(bool playing);
 
