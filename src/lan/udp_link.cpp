@@ -73,17 +73,11 @@ UdpLink::UdpLink(QObject *parent, quint16 receivePort, quint16 sendPort, quint16
     mGuard->link = this;
     bindSocket(udpRecv, address, receivePort);
     bindSocket(udpSend, address, sendPort);
-    if (udpRecv.fd >= 0) {
-        udpRecv.notifier = new QSocketNotifier(udpRecv.fd, QSocketNotifier::Read, this);
-        udpRecv.notifier->setObjectName(QStringLiteral("udpRecv"));
-        connect(udpRecv.notifier, &QSocketNotifier::activated, this, &UdpLink::readDatagrams);
-    }
-    if (udpSend.fd >= 0) {
-        // Nothing that arrives at the sending socket is read; throw it away so it cannot pile up.
-        udpSend.notifier = new QSocketNotifier(udpSend.fd, QSocketNotifier::Read, this);
-        udpSend.notifier->setObjectName(QStringLiteral("udpSend"));
-        connect(udpSend.notifier, &QSocketNotifier::activated, this, &UdpLink::discardDatagrams);
-    }
+    // Nothing that arrives at the sending socket is read; it is thrown away so it cannot pile up.
+    watch(udpRecv.ipv4, QStringLiteral("udpRecv"), false);
+    watch(udpRecv.ipv6, QStringLiteral("udpRecv6"), false);
+    watch(udpSend.ipv4, QStringLiteral("udpSend"), true);
+    watch(udpSend.ipv6, QStringLiteral("udpSend6"), true);
 }
 
 UdpLink::~UdpLink()
@@ -93,63 +87,99 @@ UdpLink::~UdpLink()
         mGuard->link = nullptr;
     }
     // A notifier must not outlive the descriptor it watches.
-    for (Socket *socket : {&udpRecv, &udpSend}) {
-        delete socket->notifier;
-        socket->notifier = nullptr;
-        if (socket->fd >= 0) {
-            ::close(socket->fd);
-            socket->fd = -1;
+    for (Endpoint *endpoint : {&udpRecv.ipv4, &udpRecv.ipv6, &udpSend.ipv4, &udpSend.ipv6}) {
+        delete endpoint->notifier;
+        endpoint->notifier = nullptr;
+        if (endpoint->fd >= 0) {
+            ::close(endpoint->fd);
+            endpoint->fd = -1;
         }
     }
 }
 
-void UdpLink::bindSocket(Socket &socket, BindAddress address, quint16 port)
+void UdpLink::watch(Endpoint &endpoint, const QString &name, bool discard)
 {
-    constexpr int kType = SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK;
-    int fd = -1;
-    int family = AF_INET;
-    if (address == BindAddress::Any) {
-        // One dual-stack socket takes IPv4 and IPv6; a system without IPv6 gets an IPv4 one.
-        fd = ::socket(AF_INET6, kType, 0);
-        family = AF_INET6;
-        if (fd < 0 && errno == EAFNOSUPPORT) {
-            fd = ::socket(AF_INET, kType, 0);
-            family = AF_INET;
-        }
-    } else {
-        fd = ::socket(AF_INET, kType, 0);
-    }
-    if (fd < 0) {
-        mFailures.append({port, bindErrorOf(errno)});
+    if (endpoint.fd < 0) {
         return;
+    }
+    endpoint.notifier = new QSocketNotifier(endpoint.fd, QSocketNotifier::Read, this);
+    endpoint.notifier->setObjectName(name);
+    Endpoint *watched = &endpoint;
+    connect(endpoint.notifier, &QSocketNotifier::activated, this, [this, watched, discard] {
+        if (discard) {
+            discardDatagrams(*watched);
+        } else {
+            readDatagrams(*watched);
+        }
+    });
+}
+
+namespace {
+
+// A socket of one family bound to `port` (0: any free one); -1 with errno set on failure.
+int BoundSocket(int family, bool localHost, quint16 port)
+{
+    const int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return -1;
     }
     sockaddr_storage local {};
     socklen_t length = 0;
     if (family == AF_INET6) {
-        const int off = 0;
-        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
-        sockaddr_in6 any {};
+        // IPv6 alone: IPv4 has a socket of its own, so that no IPv4-mapped source can arrive
+        // here and pass for an IPv4 computer.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        auto &any = reinterpret_cast<sockaddr_in6 &>(local);
         any.sin6_family = AF_INET6;
         any.sin6_addr = in6addr_any;
         any.sin6_port = htons(port);
-        std::memcpy(&local, &any, sizeof any);
         length = sizeof any;
     } else {
-        sockaddr_in any {};
+        auto &any = reinterpret_cast<sockaddr_in &>(local);
         any.sin_family = AF_INET;
-        any.sin_addr.s_addr = htonl(address == BindAddress::Any ? INADDR_ANY : INADDR_LOOPBACK);
+        any.sin_addr.s_addr = htonl(localHost ? INADDR_LOOPBACK : INADDR_ANY);
         any.sin_port = htons(port);
-        std::memcpy(&local, &any, sizeof any);
         length = sizeof any;
     }
     // No SO_REUSEADDR: a second copy on the same port must fail, not share the datagrams.
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), length) != 0) {
-        mFailures.append({port, bindErrorOf(errno)});
+        const int error = errno;
         ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+quint16 LocalPort(int fd)
+{
+    sockaddr_storage local {};
+    socklen_t length = sizeof local;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length);
+    return ntohs(reinterpret_cast<const sockaddr_in &>(local).sin_port);
+}
+
+} // namespace
+
+void UdpLink::bindSocket(Socket &socket, BindAddress address, quint16 port)
+{
+    const bool localHost = address == BindAddress::LocalHost;
+    socket.ipv4.fd = BoundSocket(AF_INET, localHost, port);
+    if (socket.ipv4.fd < 0) {
+        mFailures.append({port, bindErrorOf(errno)});
         return;
     }
-    socket.fd = fd;
-    socket.family = family;
+    if (localHost) {
+        return;
+    }
+    // The same port on IPv6, also when the system chose it; a system without IPv6 has IPv4 alone.
+    socket.ipv6.fd = BoundSocket(AF_INET6, false, LocalPort(socket.ipv4.fd));
+    if (socket.ipv6.fd < 0 && errno != EAFNOSUPPORT) {
+        mFailures.append({port, bindErrorOf(errno)});
+        ::close(socket.ipv4.fd);
+        socket.ipv4.fd = -1;
+    }
 }
 
 UdpLink::BindError UdpLink::bindErrorOf(int error)
@@ -218,7 +248,7 @@ void UdpLink::answer(const std::string &address, const std::string &text)
 
 void UdpLink::send(const std::string &name, const std::string &text, PeerTraffic traffic)
 {
-    if (name.empty() || udpSend.fd < 0) {
+    if (name.empty() || udpSend.ipv4.fd < 0) {
         return;
     }
     const QByteArray datagram = EncodePeerText(QString::fromStdString(text));
@@ -285,38 +315,34 @@ void UdpLink::sendToName(const std::string &datagram, const Addresses &addresses
 
 bool UdpLink::sendTo(const std::string &datagram, const sockaddr_storage &address) const
 {
-    if (udpSend.fd < 0 || !isOneComputer(address)) {
+    if (!isOneComputer(address)) {
         return false;
     }
-    sockaddr_storage to {};
-    socklen_t length = 0;
-    if (address.ss_family == AF_INET && udpSend.family == AF_INET6) {
-        // A dual-stack socket reaches IPv4 through the mapped address.
-        const auto &ipv4 = reinterpret_cast<const sockaddr_in &>(address);
-        sockaddr_in6 mapped {};
-        mapped.sin6_family = AF_INET6;
-        mapped.sin6_port = htons(mPeerPort);
-        mapped.sin6_addr.s6_addr[10] = 0xff;
-        mapped.sin6_addr.s6_addr[11] = 0xff;
-        std::memcpy(&mapped.sin6_addr.s6_addr[12], &ipv4.sin_addr, 4);
-        std::memcpy(&to, &mapped, sizeof mapped);
-        length = sizeof mapped;
-    } else if (address.ss_family == AF_INET && udpSend.family == AF_INET) {
-        auto ipv4 = reinterpret_cast<const sockaddr_in &>(address);
-        ipv4.sin_port = htons(mPeerPort);
-        std::memcpy(&to, &ipv4, sizeof ipv4);
-        length = sizeof ipv4;
-    } else if (address.ss_family == AF_INET6 && udpSend.family == AF_INET6) {
-        auto ipv6 = reinterpret_cast<const sockaddr_in6 &>(address);
-        ipv6.sin6_port = htons(mPeerPort);
-        std::memcpy(&to, &ipv6, sizeof ipv6);
-        length = sizeof ipv6;
-    } else {
-        return false; // IPv6 from an IPv4 socket
+    sockaddr_storage to = address;
+    socklen_t length = sizeof(sockaddr_in);
+    auto &ipv4 = reinterpret_cast<sockaddr_in &>(to);
+    auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(to);
+    if (to.ss_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr)) {
+        // An IPv4 computer, written as IPv6: it goes over IPv4.
+        in_addr plain {};
+        std::memcpy(&plain, &ipv6.sin6_addr.s6_addr[12], sizeof plain);
+        to = {};
+        ipv4.sin_family = AF_INET;
+        ipv4.sin_addr = plain;
     }
+    int fd = udpSend.ipv4.fd;
+    if (to.ss_family == AF_INET6) {
+        fd = udpSend.ipv6.fd;
+        length = sizeof(sockaddr_in6);
+    }
+    if (fd < 0) {
+        return false; // IPv6 on a system or a binding without it
+    }
+    // sin_port and sin6_port lie in the same place.
+    ipv4.sin_port = htons(mPeerPort);
     ssize_t sent = -1;
     do {
-        sent = ::sendto(udpSend.fd, datagram.data(), datagram.size(), 0,
+        sent = ::sendto(fd, datagram.data(), datagram.size(), 0,
             reinterpret_cast<const sockaddr *>(&to), length);
     } while (sent < 0 && errno == EINTR);
     return sent >= 0;
@@ -331,19 +357,20 @@ std::vector<std::string> UdpLink::addressesOf(const std::string &name) const
     return texts;
 }
 
-void UdpLink::readDatagrams()
+void UdpLink::readDatagrams(Endpoint &endpoint)
 {
     // A handler may run a move that yields to events, during which the window can go away.
     const QPointer<UdpLink> self(this);
+    const int fd = endpoint.fd;
     // The rest waits for the next turn of the event loop, where the notifier fires again.
     const auto start = std::chrono::steady_clock::now();
-    for (int handled = 0; self && udpRecv.fd >= 0 && handled < kMaxDatagramsPerTurn
+    for (int handled = 0; self && handled < kMaxDatagramsPerTurn
          && std::chrono::steady_clock::now() - start < kTurnBudget;
          ++handled) {
         sockaddr_storage from {};
         socklen_t length = sizeof from;
         // MSG_TRUNC gives the whole length, so a datagram that did not fit is seen and dropped.
-        const ssize_t size = ::recvfrom(udpRecv.fd, mBuffer.data(), mBuffer.size(),
+        const ssize_t size = ::recvfrom(fd, mBuffer.data(), mBuffer.size(),
             MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr *>(&from), &length);
         if (size < 0) {
             if (errno == EINTR) {
@@ -351,7 +378,10 @@ void UdpLink::readDatagrams()
             }
             break; // drained, or an error the next notification retries
         }
-        if (std::size_t(size) > mBuffer.size()) {
+        // An IPv4-mapped source on the IPv6 socket is forged: real IPv4 arrives on the other.
+        const auto &ipv6 = reinterpret_cast<const sockaddr_in6 &>(from);
+        if (std::size_t(size) > mBuffer.size()
+            || (from.ss_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr))) {
             continue;
         }
         // sin_port and sin6_port lie in the same place.
@@ -360,11 +390,11 @@ void UdpLink::readDatagrams()
     }
 }
 
-void UdpLink::discardDatagrams()
+void UdpLink::discardDatagrams(const Endpoint &endpoint)
 {
     char byte = 0;
-    for (int handled = 0; udpSend.fd >= 0 && handled < kMaxDatagramsPerTurn; ++handled) {
-        const ssize_t size = ::recv(udpSend.fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
+    for (int handled = 0; handled < kMaxDatagramsPerTurn; ++handled) {
+        const ssize_t size = ::recv(endpoint.fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
         if (size < 0 && errno != EINTR) {
             break;
         }

@@ -96,21 +96,29 @@ signals:
     void datagramReceived(const QByteArray &datagram, const QString &address, quint16 port);
 
 private:
-    struct Socket
+    // One family's socket and the notifier that watches it.
+    struct Endpoint
     {
         int fd = -1;
-        int family = 0;
         QSocketNotifier *notifier = nullptr;
+    };
+    // A port on both families: an IPv4 socket, and an IPv6 one that takes IPv6 alone (none
+    // when bound to 127.0.0.1, or on a system without IPv6).
+    struct Socket
+    {
+        Endpoint ipv4;
+        Endpoint ipv6;
     };
     struct LookupGuard;
 
     void bindSocket(Socket &socket, BindAddress address, quint16 port);
+    void watch(Endpoint &endpoint, const QString &name, bool discard);
     // Runs a lookup on a thread of its own; `done` runs on the event loop unless the link is gone.
     void runLookup(LookupScheduler::Lookup lookup, LookupScheduler::Done done);
     void sendToName(const std::string &datagram, const Addresses &addresses) const;
     bool sendTo(const std::string &datagram, const sockaddr_storage &address) const;
-    void readDatagrams();
-    void discardDatagrams();
+    void readDatagrams(Endpoint &endpoint);
+    void discardDatagrams(const Endpoint &endpoint);
 
     Socket udpRecv;
     Socket udpSend;

@@ -107,6 +107,55 @@ QStringList Texts(const UdpLink::Addresses &addresses)
     return texts;
 }
 
+// Sends `payload` in an IPv6 datagram from a source of the test's choosing (a raw socket, as
+// root), from port `fromPort` to ::1 port `toPort`.
+bool SendIPv6From(const char *source, quint16 fromPort, quint16 toPort, const QByteArray &payload)
+{
+    in6_addr from {};
+    in6_addr to = in6addr_loopback;
+    if (::inet_pton(AF_INET6, source, &from) != 1)
+        return false;
+    const auto udpLength = std::uint16_t(8 + payload.size());
+    QByteArray packet(40 + udpLength, '\0');
+    auto *bytes = reinterpret_cast<unsigned char *>(packet.data());
+    bytes[0] = 0x60; // version 6
+    bytes[4] = std::uint8_t(udpLength >> 8);
+    bytes[5] = std::uint8_t(udpLength);
+    bytes[6] = IPPROTO_UDP;
+    bytes[7] = 64; // hop limit
+    std::memcpy(bytes + 8, &from, 16);
+    std::memcpy(bytes + 24, &to, 16);
+    unsigned char *udp = bytes + 40;
+    const std::uint16_t header[] = {fromPort, toPort, udpLength};
+    for (int i = 0; i < 3; ++i) {
+        udp[2 * i] = std::uint8_t(header[i] >> 8);
+        udp[2 * i + 1] = std::uint8_t(header[i]);
+    }
+    std::memcpy(udp + 8, payload.constData(), std::size_t(payload.size()));
+    // The checksum over the pseudo-header (both addresses, length, next header) and the datagram.
+    std::uint32_t sum = udpLength + IPPROTO_UDP;
+    for (int i = 8; i < 40; i += 2)
+        sum += std::uint32_t(bytes[i] << 8 | bytes[i + 1]);
+    for (int i = 0; i < udpLength; i += 2)
+        sum += std::uint32_t(udp[i] << 8 | (i + 1 < udpLength ? udp[i + 1] : 0));
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    const auto checksum = std::uint16_t(~sum);
+    udp[6] = std::uint8_t(checksum >> 8);
+    udp[7] = std::uint8_t(checksum);
+    const int fd = ::socket(AF_INET6, SOCK_RAW, IPPROTO_RAW);
+    if (fd < 0)
+        return false;
+    sockaddr_in6 destination {};
+    destination.sin6_family = AF_INET6;
+    destination.sin6_addr = to;
+    const bool sent = ::sendto(fd, packet.constData(), std::size_t(packet.size()), 0,
+                          reinterpret_cast<const sockaddr *>(&destination), sizeof destination)
+        == packet.size();
+    ::close(fd);
+    return sent;
+}
+
 } // namespace
 
 class TestUdpLink : public QObject
@@ -615,6 +664,52 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
+        gstrCompName.clear();
+    }
+
+    void anIPv4MappedSourceOverIPv6IsNotTheOpponent()
+    {
+        if (!InOwnNamespace() || !HasIPv6Loopback())
+            QSKIP("needs a network namespace of its own with IPv6 loopback");
+        // The game's sockets on every address; the opponent "opp" is 127.0.0.1, sending from
+        // the peers' port.
+        const std::vector<quint16> ports = FreePorts(3);
+        UdpLink link(nullptr, ports[0], ports[1], ports[2], UdpLink::BindAddress::Any,
+            FixedNames({{"opp", {QStringLiteral("127.0.0.1")}}}));
+        QVERIFY(link.isBound());
+        QUdpSocket opponent;
+        QVERIFY(opponent.bind(QHostAddress::LocalHost, PeerSession::kPeerSendPort));
+        QUdpSocket opponentReceives;
+        QVERIFY(opponentReceives.bind(QHostAddress::LocalHost, ports[2]));
+        LinkedSession game(link);
+        ConnectLinkToSession(link, game.session);
+        gstrCompName = "self";
+        game.controller.Menu_Setting_Player_Type_Click(1);
+        game.controller.Menu_Setting_Pattern_Type_Click(1);
+        game.session.sendResponse("opp", 1, 1, 2, ""); // this computer moves second
+        QTRY_VERIFY(opponentReceives.hasPendingDatagrams()); // the RESPONSE
+        opponent.writeDatagram(QByteArray("BATTLE,self,opp"), QHostAddress::LocalHost, ports[0]);
+        QTRY_COMPARE(game.controller.playerType(), std::int16_t {5});
+
+        // A move from the opponent's address written as IPv6, and after it, on the same path,
+        // a datagram from ::1 that shows the first has been read.
+        QSignalSpy received(&link, &UdpLink::datagramReceived);
+        QVERIFY(SendIPv6From("::ffff:127.0.0.1", PeerSession::kPeerSendPort, ports[0],
+            QByteArray("PUT,self,opp,27")));
+        QVERIFY(SendIPv6From("::1", PeerSession::kPeerSendPort, ports[0], QByteArray("after")));
+        QTRY_VERIFY(
+            !received.isEmpty() && received.last().at(1).toString() == QStringLiteral("::1"));
+        // The opponent's own move, over IPv4, is the first one played.
+        opponent.writeDatagram(QByteArray("PUT,self,opp,20"), QHostAddress::LocalHost, ports[0]);
+        QTRY_COMPARE(gclsPlayer.GetPlayer(), std::int16_t {2});
+        const auto stone = [](std::int16_t index) {
+            std::int16_t x = 0;
+            std::int16_t y = 0;
+            ConvertPos(x, y, index, 2);
+            return gintBoard[x][y];
+        };
+        QCOMPARE(stone(20), std::int16_t {1});
+        QCOMPARE(stone(27), std::int16_t {0});
         gstrCompName.clear();
     }
 
