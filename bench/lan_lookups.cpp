@@ -74,7 +74,7 @@ void BehindStuckLookups()
         clock.start();
         QHostInfo::lookupHost(QStringLiteral("localhost"), &context,
             [&](const QHostInfo &) { answered = clock.nsecsElapsed(); });
-        QTest::qWaitFor([&] { return answered >= 0; }, 30000);
+        static_cast<void>(QTest::qWaitFor([&] { return answered >= 0; }, 30000));
         std::printf("Qt lookup pool: localhost behind %d stuck lookups %8.1f ms\n", kStuck,
             answered < 0 ? -1.0 : Ms(answered));
     }
@@ -88,7 +88,7 @@ void BehindStuckLookups()
         sender.send("tekkoro-stuck-query-" + std::to_string(i), "q", PeerTraffic::Query);
     clock.restart();
     sender.send("localhost", "PUT", PeerTraffic::Peer);
-    QTest::qWaitFor([&] { return arrived >= 0; }, 30000);
+    static_cast<void>(QTest::qWaitFor([&] { return arrived >= 0; }, 30000));
     std::printf("link: peer behind %d stuck lookups            %8.1f ms\n",
         LookupScheduler::kMaxLookups, arrived < 0 ? -1.0 : Ms(arrived));
 }

@@ -15,7 +15,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -33,6 +35,63 @@ bool IsOneIPv4Computer(std::uint32_t address)
     const bool broadcast = address == INADDR_BROADCAST;
     return !thisNetwork && !multicast && !broadcast;
 }
+
+// The threads that look names up. A thread whose lookup has ended waits for the next one, and a
+// new thread starts whenever none is waiting, so a name server that never answers holds up only
+// its own lookups. They never end, and the program never waits for them at exit: a thread that
+// ends frees glibc's resolver state for it (a copy of the name-server addresses) only after the
+// sanitizers have stopped watching it, so LeakSanitizer's check at exit, run while a lookup
+// thread ended, reported that copy as leaked ("Direct leak of 28 bytes ... res_send.c:325"; in a
+// plain C program, 7 of 20 runs with a thread per lookup, none of 20 with threads that live on).
+class LookupThreads
+{
+public:
+    // Shared by every link of the program, and kept to its end: its threads use it.
+    static LookupThreads &instance()
+    {
+        static auto *threads = new LookupThreads;
+        return *threads;
+    }
+
+    // False when no thread could be started for the lookup.
+    bool run(std::function<void()> lookup)
+    {
+        const std::lock_guard lock(mMutex);
+        mLookups.push_back(std::move(lookup));
+        if (mWaiting >= mLookups.size()) {
+            mWake.notify_one();
+            return true;
+        }
+        try {
+            std::thread([this] { serve(); }).detach();
+        } catch (const std::system_error &) {
+            mLookups.pop_back();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(mMutex);
+        for (;;) {
+            ++mWaiting;
+            mWake.wait(lock, [this] { return !mLookups.empty(); });
+            --mWaiting;
+            const std::function<void()> lookup = std::move(mLookups.front());
+            mLookups.pop_front();
+            lock.unlock();
+            lookup();
+            lock.lock();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::deque<std::function<void()>> mLookups; // not yet taken by a thread
+    std::size_t mWaiting = 0; // threads waiting for a lookup
+};
 
 // A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
 Resolver InAsciiForm(Resolver resolver)
@@ -288,10 +347,7 @@ void UdpLink::runLookup(LookupScheduler::Lookup lookup, LookupScheduler::Done do
                 Qt::QueuedConnection);
         }
     };
-    try {
-        // A thread of its own: a name server that does not answer holds up only this name.
-        std::thread(std::move(thread)).detach();
-    } catch (const std::system_error &) {
+    if (!LookupThreads::instance().run(std::move(thread))) {
         // Fails from the event loop, like any lookup.
         QMetaObject::invokeMethod(
             this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);

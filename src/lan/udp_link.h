@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The datagram link of the board window: udpRecv receives every peer message, udpSend sends
-// them. Plain POSIX sockets watched by the event loop; names are looked up on threads of their
-// own, in the order and within the limits the lookup scheduler sets, so that nothing blocks.
+// them. Plain POSIX sockets watched by the event loop; names are looked up on threads, never on
+// the event loop, in the order and within the limits the lookup scheduler sets.
 //
 // Why POSIX sockets and not Qt Network. Measured on Debian 12, Qt 6.4, in a network namespace:
 //  - start-up: a QCoreApplication program that binds one QUdpSocket peaks at 12.5 MiB resident
 //    against 8.8 MiB for one that binds a POSIX socket (3.7 MiB more), and takes 4-7 ms more per
 //    start (median of 10 runs, mean of 100, on a busy 15-core machine);
 //  - lookups: QHostInfo runs every lookup of the program in one shared pool; behind 20 lookups
-//    that a silent name server never answers, "localhost" from the hosts file took 5,011 ms,
-//    the resolver's timeout. Behind 68 such lookups the link sent to a peer in 20 ms, since a
-//    peer never waits behind them (bench_lan_lookups: "behind ... stuck lookups").
+//    that a silent name server never answers, "localhost" from the hosts file took 5,008 ms,
+//    the resolver's timeout. Behind 64 such lookups of the link (every query lookup taken, 20
+//    more waiting) a datagram to a peer left in 32 ms, since a peer never waits behind them
+//    (bench_lan_lookups: "behind ... stuck lookups").
 #pragma once
 
 #include "lookup_scheduler.h"
@@ -113,7 +114,7 @@ private:
 
     void bindSocket(Socket &socket, BindAddress address, quint16 port);
     void watch(Endpoint &endpoint, const QString &name, bool discard);
-    // Runs a lookup on a thread of its own; `done` runs on the event loop unless the link is gone.
+    // Runs a lookup on a lookup thread; `done` runs on the event loop unless the link is gone.
     void runLookup(LookupScheduler::Lookup lookup, LookupScheduler::Done done);
     void sendToName(const std::string &datagram, const Addresses &addresses) const;
     bool sendTo(const std::string &datagram, const sockaddr_storage &address) const;
