@@ -2,7 +2,6 @@
 // Main: one copy at a time, then the board window until it closes.
 #include "frm_board.h"
 #include "menu_bar_style.h"
-#include "message_box.h"
 #include "program_exit.h"
 #include "program_icon.h"
 #include "single_instance.h"
@@ -26,10 +25,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(ProgramIcon());
 
     SingleInstance instance;
-    if (!instance.acquire()) {
-        ShowMessageBox(nullptr, QStringLiteral("既に起動されています。"), MessageIcon::Information);
+    if (!AcquireOrTellRunning(instance))
         return 0;
-    }
     SetExitHook([&instance](int code) {
         instance.release();
         std::fflush(nullptr);

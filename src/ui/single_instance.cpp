@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "single_instance.h"
 
+#include "message_box.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -60,4 +62,12 @@ void SingleInstance::release()
     ::flock(mFd, LOCK_UN);
     ::close(mFd);
     mFd = -1;
+}
+
+bool AcquireOrTellRunning(SingleInstance &instance)
+{
+    if (instance.acquire())
+        return true;
+    ShowMessageBox(nullptr, QStringLiteral("既に起動されています。"), MessageIcon::Information);
+    return false;
 }

@@ -25,3 +25,7 @@ private:
     QString mPath;
     int mFd = -1;
 };
+
+// Acquires `instance`; when another copy holds it, tells the user so in a box (which returns
+// when closed) and returns false: this copy is then to end.
+bool AcquireOrTellRunning(SingleInstance &instance);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One running copy at a time: the lock file in the runtime folder.
 #include "single_instance.h"
+#include "ui_test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@ class TestSingleInstance : public QObject
 
 private slots:
     void secondCopyIsRefusedWhileTheFirstHoldsIt();
+    void refusedCopyTellsTheUser();
     void killedCopyLeavesNothingThatBlocks();
     void leftoverFileDoesNotBlock_data();
     void leftoverFileDoesNotBlock();
@@ -109,6 +111,24 @@ void TestSingleInstance::secondCopyIsRefusedWhileTheFirstHoldsIt()
     QVERIFY(!first.acquire());
 }
 
+// The copy that is refused says why, in a box that waits to be closed; the first says nothing.
+void TestSingleInstance::refusedCopyTellsTheUser()
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    SingleInstance second(dir.path());
+    MessageBoxCatcher catcher;
+    QVERIFY(AcquireOrTellRunning(first));
+    QVERIFY(catcher.boxes.empty());
+    QVERIFY(!AcquireOrTellRunning(second));
+    QCOMPARE(catcher.boxes.size(), std::size_t(1));
+    const CaughtBox &box = catcher.boxes[0];
+    QCOMPARE(box.title, QStringLiteral("Tekkoro"));
+    QCOMPARE(box.text, QStringLiteral("既に起動されています。"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
 // Another process takes the lock and is killed with SIGKILL: no clean-up ran, yet the next
 // copy starts.
 void TestSingleInstance::killedCopyLeavesNothingThatBlocks()
@@ -186,5 +206,5 @@ void TestSingleInstance::fileSystemWithoutLocksStarts()
     QCOMPARE(child.answer(), 'y');
 }
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+QTEST_MAIN(TestSingleInstance)
 #include "test_single_instance.moc"
