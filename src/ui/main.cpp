@@ -2,6 +2,7 @@
 // Main: one copy at a time, then the board window until it closes.
 #include "frm_board.h"
 #include "menu_bar_style.h"
+#include "message_box.h"
 #include "program_exit.h"
 #include "program_icon.h"
 #include "single_instance.h"
@@ -25,8 +26,15 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(ProgramIcon());
 
     SingleInstance instance;
-    if (!AcquireOrTellRunning(instance))
+    if (!instance.acquire()) {
+        // The running board first, then this box over it, even when the board is kept on top
+        // (or may be: a copy that did not answer).
+        const RunningCopy running = instance.knock();
+        ShowMessageBox(nullptr, QStringLiteral("既に起動されています。"), MessageIcon::Information,
+            BoxBlocks::Nothing,
+            running == RunningCopy::Normal ? BoxStacking::OverOwner : BoxStacking::OnTop);
         return 0;
+    }
     SetExitHook([&instance](int code) {
         instance.release();
         std::fflush(nullptr);
@@ -35,5 +43,6 @@ int main(int argc, char *argv[])
 
     frmBoard board;
     board.show();
+    instance.listen([&board] { return board.bringToFront(); });
     return QApplication::exec();
 }
