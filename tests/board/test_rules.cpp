@@ -209,8 +209,9 @@ TEST(ConvertPos, ModesAreInverseOnEveryCell)
         std::int16_t back = 0;
         ConvertPos(x, y, back, 1);
         EXPECT_EQ(back, index);
-        if (index % 8 == 0)
+        if (index % 8 == 0) {
             EXPECT_EQ(x, 8) << index;
+        }
     }
     struct Corner
     {
