@@ -15,7 +15,6 @@
 #include "witness_lookup.h"
 
 #include <QElapsedTimer>
-#include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QProcess>
@@ -96,6 +95,30 @@ UdpLink::Resolver FixedNames(std::map<std::string, QStringList> names)
         return addresses;
     };
 }
+
+// Counts the lookups that have returned, per name, around the resolver the link is given: a
+// test waits for a lookup to end, not for time to pass. Shared, so that it outlives the link.
+struct LookupsEnded
+{
+    std::mutex mutex;
+    std::map<std::string, int> counts;
+
+    static UdpLink::Resolver watching(
+        const std::shared_ptr<LookupsEnded> &ended, UdpLink::Resolver base = UdpLink::SystemResolve)
+    {
+        return [ended, base](const std::string &host) {
+            UdpLink::Addresses addresses = base(host);
+            const std::lock_guard lock(ended->mutex);
+            ++ended->counts[host];
+            return addresses;
+        };
+    }
+    int of(const std::string &host)
+    {
+        const std::lock_guard lock(mutex);
+        return counts[host];
+    }
+};
 
 // The address texts of a name, sorted.
 QStringList Texts(const UdpLink::Addresses &addresses)
@@ -312,9 +335,15 @@ private slots:
         for (const char *text : {"one", "two", "three"})
             link.send("peer", text, PeerTraffic::Peer);
         QTRY_COMPARE(seen4 + seen6, 3);
-        QTest::qWait(200); // a second copy of any of them would be here by now
-        QCOMPARE(seen4, overIPv4);
-        QCOMPARE(seen6, overIPv6);
+        // A second copy of any of them left before this one, which shows they have all arrived.
+        link.send("peer", "last", PeerTraffic::Peer);
+        QTRY_COMPARE(seen4 + seen6, 4);
+        while (ipv4.hasPendingDatagrams())
+            seen4 += ipv4.receiveDatagram().isValid() ? 1 : 0;
+        while (ipv6.hasPendingDatagrams())
+            seen6 += ipv6.receiveDatagram().isValid() ? 1 : 0;
+        QCOMPARE(seen4, overIPv4 > 0 ? overIPv4 + 1 : 0);
+        QCOMPARE(seen6, overIPv6 > 0 ? overIPv6 + 1 : 0);
         // The sender check takes every address of the name, of either family.
         for (const QString &address : addresses)
             QVERIFY(link.cameFrom("peer", address.toStdString()));
@@ -346,8 +375,11 @@ private slots:
         link.send("localhost", "RUNCHECK,localhost,x", PeerTraffic::Query);
         link.send("localhost", "PUT,localhost,x,20", PeerTraffic::Peer);
         QTRY_COMPARE(seen, 2);
-        QTest::qWait(200);
-        QCOMPARE(seen, 2);
+        link.send("localhost", "PUT,localhost,x,21", PeerTraffic::Peer); // after any second copy
+        QTRY_COMPARE(seen, 3);
+        while (ipv4.hasPendingDatagrams())
+            seen += ipv4.receiveDatagram().isValid() ? 1 : 0;
+        QCOMPARE(seen, 3);
         QVERIFY(link.cameFrom("localhost", "127.0.0.1"));
         QCOMPARE(link.cameFrom("localhost", "::1"), dualStack);
     }
@@ -447,15 +479,19 @@ private slots:
     {
         if (!InOwnNamespace())
             QSKIP("would ask the real name server");
-        Pair pair;
+        auto ended = std::make_shared<LookupsEnded>();
+        Pair pair(UdpLink::BindAddress::LocalHost, LookupsEnded::watching(ended));
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         pair.a->send("tekkoro-no-such-host", "lost", PeerTraffic::Query);
         pair.a->send("", "lost too", PeerTraffic::Query);
         pair.a->send("localhost", "after", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(TextAt(received, 0), QStringLiteral("after"));
-        QTest::qWait(100);
-        QCOMPARE(received.count(), 1);
+        // Once the failed lookup has ended, a datagram sent after it shows what it sent.
+        QTRY_COMPARE(ended->of("tekkoro-no-such-host"), 1);
+        pair.a->send("localhost", "last", PeerTraffic::Query);
+        QTRY_COMPARE(received.count(), 2);
+        QCOMPARE(TextAt(received, 1), QStringLiteral("last"));
         QVERIFY(!pair.a->cameFrom("tekkoro-no-such-host", "127.0.0.1"));
     }
 
@@ -487,7 +523,8 @@ private slots:
         // A name server that never answers: lookups wait for the resolver's timeout (5 s).
         QUdpSocket silent;
         QVERIFY(silent.bind(QHostAddress::LocalHost, 53));
-        Pair pair;
+        auto ended = std::make_shared<LookupsEnded>();
+        Pair pair(UdpLink::BindAddress::LocalHost, LookupsEnded::watching(ended));
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         QElapsedTimer timer;
         timer.start();
@@ -501,9 +538,11 @@ private slots:
         }
         // The lookup really was slow, and its datagram is dropped when it fails.
         QVERIFY(timer.elapsed() >= 1500);
-        QTest::qWait(300);
-        QCOMPARE(received.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ended->of("tekkoro-slow-host"), 1, 15000);
+        pair.a->send("localhost", "last", PeerTraffic::Query);
+        QTRY_COMPARE(received.count(), 2);
         QCOMPARE(TextAt(received, 0), QStringLiteral("goes"));
+        QCOMPARE(TextAt(received, 1), QStringLiteral("last"));
     }
 
     void linkGoneBeforeItsLookupEnds()
@@ -514,17 +553,15 @@ private slots:
         QUdpSocket silent;
         QVERIFY(silent.bind(QHostAddress::LocalHost, 53));
         const std::vector<quint16> ports = FreePorts(2);
-        auto link = std::make_unique<UdpLink>(
-            nullptr, ports[0], ports[1], 9, UdpLink::BindAddress::LocalHost);
+        auto ended = std::make_shared<LookupsEnded>();
+        auto link = std::make_unique<UdpLink>(nullptr, ports[0], ports[1], 9,
+            UdpLink::BindAddress::LocalHost, LookupsEnded::watching(ended));
         QVERIFY(link->isBound());
         link->send("tekkoro-slow-host", "never sent", PeerTraffic::Query);
-        bool done = false;
-        QHostInfo::lookupHost(
-            QStringLiteral("tekkoro-slow-host"), this, [&](const QHostInfo &) { done = true; });
         link.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        // Time for the link's own lookup, started first, to end and post its answer.
-        QTest::qWait(300);
+        // The lookup ends; whatever it hands back to the event loop runs now.
+        QTRY_COMPARE_WITH_TIMEOUT(ended->of("tekkoro-slow-host"), 1, 15000);
+        QCoreApplication::processEvents();
     }
 
     void portInUseIsReported()
@@ -728,7 +765,9 @@ private slots:
         QCOMPARE(TextAt(answers, 0), QStringLiteral("RUNNING,127.0.0.1,localhost"));
         // A forged BATTLE: the address is right but nothing was accepted.
         pair.a->send("localhost", "BATTLE,localhost,127.0.0.1", PeerTraffic::Query);
-        QTest::qWait(100);
+        // A question after it, on the same path: its answer shows the BATTLE was handled.
+        pair.a->send("localhost", "RUNCHECK,localhost,127.0.0.1", PeerTraffic::Query);
+        QTRY_COMPARE(answers.count(), 2);
         QCOMPARE(controller.playerType(), std::int16_t {0});
         // Accepted: the BATTLE from the address 127.0.0.1 resolved to starts the match.
         session.sendResponse("127.0.0.1", 1, 2, 1, "");
