@@ -19,6 +19,7 @@ void Forget(Lan &lan)
         computer->log.clear();
         computer->link.sent.clear();
         computer->link.traffics.clear();
+        computer->link.answeredTo.clear();
         computer->windows.log.clear();
         computer->windows.running.clear();
         computer->windows.letters.clear();
