@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class FoundComputers;
 class PeerSender;
 class frmFight;
 class frmResponse;
@@ -38,6 +39,9 @@ public:
         std::int16_t side, const std::string &message) override;
     void showMatchBanner() override;
 
+    // The computers found on the network, asked besides Compname.DAT's; may be nullptr.
+    void setFoundComputers(const FoundComputers *found) { mFound = found; }
+
     // The File menu's "挑戦状": shows the challenge window, or brings the open one to the front.
     void showChallengeWindow();
 
@@ -52,6 +56,7 @@ private:
     PeerSender &mSender;
     std::function<void()> mShowBanner;
     std::vector<std::string> mCompnameFolders;
+    const FoundComputers *mFound = nullptr;
     QPointer<frmChallenge> mChallenge;
     std::vector<QPointer<frmFight>> mLetters;
     std::vector<QPointer<frmResponse>> mReplies;
