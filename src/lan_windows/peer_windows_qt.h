@@ -42,6 +42,10 @@ public:
     // The computers found on the network, asked besides Compname.DAT's; may be nullptr.
     void setFoundComputers(const FoundComputers *found) { mFound = found; }
 
+    // The window the others are owned by: they stack above it, even when it is kept on top
+    // of every other program's window. Set before the first window opens.
+    void setOwner(QWidget *owner) { mOwner = owner; }
+
     // The File menu's "挑戦状": shows the challenge window, or brings the open one to the front.
     void showChallengeWindow();
 
@@ -54,6 +58,7 @@ private:
     frmChallenge *loadChallengeWindow();
 
     PeerSender &mSender;
+    QPointer<QWidget> mOwner;
     std::function<void()> mShowBanner;
     std::vector<std::string> mCompnameFolders;
     const FoundComputers *mFound = nullptr;
