@@ -52,8 +52,11 @@ measure() { # program name colour -> "startup_ms rss_kib idle_ms move_pct"
     local startup win rss c0 c1 move=-
     read -r app startup < <("${prefix[@]}" "$first_paint" "$work/fb/Xvfb_screen0" "$3" "$1")
     # xdotool can hang when a window goes away while it looks: keep each try short.
+    local tries=0
     until win=$(timeout 1 xdotool search --all --onlyvisible --pid "$app" --name "$2" 2>/dev/null | head -1) \
         && [ -n "$win" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 3000 ] || { echo "no window of $1 (pid $app)" >&2; exit 1; }
         sleep 0.01
     done
     if [ "${STARTUP_BARE:-yes}" = no ]; then

@@ -4,7 +4,8 @@
 # avahi-daemon running (a computer of the LAN lab, with its own system bus and daemon) and
 # without one (no system bus at all). As root, with the LAN lab beside the project.
 #   bench/startup_dnssd.sh [build dir, default build/default] [runs, default 9]
-# BEFORE=<revision> names the build compared against (default: the revision before).
+# BEFORE=<revision> names the build compared against (default: the revision before);
+# BEFORE_BUILD=<folder> takes a build of it made already.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(dirname "$here")
@@ -28,6 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+before_program=${BEFORE_BUILD:+$BEFORE_BUILD/src/ui/tekkoro}
+if [ -z "$before_program" ]; then
 # The same build type as the build measured, only the program.
 git -C "$source" worktree add --detach "$work/before" "$before_rev" >/dev/null 2>&1 \
     || { echo "startup_dnssd: cannot check out $before_rev" >&2; exit 1; }
@@ -36,6 +39,8 @@ cmake -S "$work/before" -B "$work/before/build" -G Ninja -DCMAKE_BUILD_TYPE="${t
     -DTEKKORO_TESTS=OFF -DTEKKORO_BENCH=OFF >/dev/null \
     && cmake --build "$work/before/build" -j6 --target tekkoro >/dev/null \
     || { echo "startup_dnssd: the build of $before_rev failed" >&2; exit 1; }
+before_program=$work/before/build/src/ui/tekkoro
+fi
 
 "$lab" up 2 >/dev/null 2>&1 || { echo "startup_dnssd: lan-lab up failed" >&2; exit 1; }
 figure() { # program prefix... -> median start-up in ms
@@ -47,7 +52,7 @@ figure() { # program prefix... -> median start-up in ms
 }
 declare -A ms
 for side in before after; do
-    program=$([ $side = before ] && echo "$work/before/build/src/ui/tekkoro" || echo "$build/src/ui/tekkoro")
+    program=$([ $side = before ] && echo "$before_program" || echo "$build/src/ui/tekkoro")
     # Without a daemon: no system bus for the program to find one on.
     ms[$side-none]=$(figure "$program" \
         env DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent)

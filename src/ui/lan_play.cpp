@@ -6,6 +6,8 @@
 #include "peer_session.h"
 #include "peer_windows_qt.h"
 
+#include <QTimer>
+
 LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBanner, LanPorts ports)
     : mLink(nullptr, ports.receive, ports.send, ports.peer, UdpLink::BindAddress::Any,
         WithLocalFallback(UdpLink::SystemResolve))
@@ -17,8 +19,12 @@ LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBann
     ConnectLinkToSession(mLink, *mSession);
     if (ports.dnsSd) {
         // Only a copy that holds its ports can be reached, so only such a copy is published.
-        mDnsSd = std::make_unique<DnsSd>(
-            mFound, mLink.isBound() ? gstrCompName : std::string(), ports.receive);
+        // The client starts once the board is on the screen: its thread's work on the bus
+        // then takes nothing from the start-up.
+        const std::string published = mLink.isBound() ? gstrCompName : std::string();
+        QTimer::singleShot(kDnsSdStart, &mFound, [this, published, port = ports.receive] {
+            mDnsSd = std::make_unique<DnsSd>(mFound, published, port);
+        });
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,9 @@ struct LanPorts
 class LanPlay final
 {
 public:
+    // How long after the board window is made the DNS-SD client starts.
+    static constexpr std::chrono::milliseconds kDnsSdStart {250};
+
     LanPlay(GameController &controller, std::function<void()> showMatchBanner, LanPorts ports);
     ~LanPlay();
     LanPlay(const LanPlay &) = delete;
