@@ -3,10 +3,13 @@
 
 #include "dns_sd.h"
 #include "name_resolution.h"
+#include "peer_datagram.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
 
 #include <QTimer>
+
+#include <optional>
 
 LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBanner, LanPorts ports)
     : mLink(nullptr, ports.receive, ports.send, ports.peer, UdpLink::BindAddress::Any,
@@ -60,4 +63,15 @@ void LanPlay::SessionSender::sendResponse(const std::string &challenger, std::in
 {
     if (session)
         session->sendResponse(challenger, answer, pattern, side, message);
+}
+
+void ConnectLinkToSession(UdpLink &link, PeerSession &session)
+{
+    QObject::connect(&link, &UdpLink::datagramReceived, &link,
+        [&session](const QByteArray &datagram, const QString &address, quint16 port) {
+            if (const std::optional<PeerMessage> message
+                = ReadPeerDatagram(datagram, gstrCompName)) {
+                session.dispatch(*message, {address.toStdString(), port});
+            }
+        });
 }
