@@ -4,12 +4,17 @@
 #include "frm_challenge.h"
 #include "frm_fight.h"
 #include "frm_response.h"
+#include "received_letter.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -18,6 +23,9 @@ void Forget(std::vector<QPointer<T>> &windows, T *window)
 {
     std::erase_if(windows, [window](const QPointer<T> &w) { return w.isNull() || w == window; });
 }
+
+// Letters closed while others still arrive are given back together, once it is calm.
+constexpr int kReleaseDelayMs = 200;
 
 template<typename T>
 void CloseAll(std::vector<QPointer<T>> &windows)
@@ -32,8 +40,16 @@ void CloseAll(std::vector<QPointer<T>> &windows)
 PeerWindowsQt::PeerWindowsQt(
     PeerSender &sender, std::function<void()> showBanner, std::vector<std::string> compnameFolders)
     : mSender(sender), mShowBanner(std::move(showBanner)),
-      mCompnameFolders(std::move(compnameFolders))
+      mCompnameFolders(std::move(compnameFolders)), mRelease(new QTimer)
 {
+    mRelease->setSingleShot(true);
+    mRelease->setInterval(kReleaseDelayMs);
+    QObject::connect(mRelease, &QTimer::timeout, [] {
+#ifdef __GLIBC__
+        // The allocator keeps freed memory for later; a flood of letters leaves a lot of it.
+        malloc_trim(0);
+#endif
+    });
 }
 
 PeerWindowsQt::~PeerWindowsQt()
@@ -42,6 +58,7 @@ PeerWindowsQt::~PeerWindowsQt()
     CloseAll(mLetters);
     CloseAll(mReplies);
     delete mChallenge.data();
+    delete mRelease;
 }
 
 frmChallenge *PeerWindowsQt::loadChallengeWindow()
@@ -70,18 +87,49 @@ void PeerWindowsQt::addRunningComputer(const std::string &name)
     loadChallengeWindow()->addRunningComputer(QString::fromStdString(name));
 }
 
-bool PeerWindowsQt::openLetter(const std::string &from, const std::string &message)
+int PeerWindowsQt::openLetterCount() const
+{
+    return int(std::count_if(
+        mLetters.begin(), mLetters.end(), [](const QPointer<frmFight> &w) { return !w.isNull(); }));
+}
+
+void PeerWindowsQt::releaseLater()
+{
+    mRelease->start();
+}
+
+bool PeerWindowsQt::makeRoomForLetter()
 {
     Forget<frmFight>(mLetters, nullptr);
-    if (int(mLetters.size()) >= kMaxLetterWindows)
+    const auto sealed = std::count_if(mLetters.begin(), mLetters.end(),
+        [](const QPointer<frmFight> &w) { return w->isSealed(); });
+    if (int(mLetters.size()) < kMaxLetterWindows && sealed < kMaxSealedLetters)
+        return true;
+    const auto oldest = std::find_if(mLetters.begin(), mLetters.end(),
+        [](const QPointer<frmFight> &w) { return w->isSealed(); });
+    if (oldest == mLetters.end())
+        return false;
+    // As its close box would: nothing is sent.
+    QPointer<frmFight> giving = *oldest;
+    mLetters.erase(oldest);
+    giving->close();
+    return true;
+}
+
+bool PeerWindowsQt::openLetter(const std::string &from, const std::string &message)
+{
+    if (!makeRoomForLetter())
         return false;
     auto *window = new frmFight(mSender);
     mLetters.emplace_back(window);
-    QObject::connect(
-        window, &frmFight::closed, window, [this, window] { Forget(mLetters, window); });
+    QObject::connect(window, &frmFight::closed, window, [this, window] {
+        Forget(mLetters, window);
+        releaseLater();
+    });
     window->mstrConnectCompName = from;
-    window->setRecvInfo(QString::fromStdString(from) + QStringLiteral(u" から挑戦状が届きました"));
-    window->txtRecvMessage->setPlainText(QString::fromStdString(message));
+    window->setRecvInfo(SenderLine(window->lblRecvInfo, QString::fromStdString(from),
+        QStringLiteral(u" から挑戦状が届きました")));
+    SetReceivedMessage(window->txtRecvMessage, QString::fromStdString(message));
     window->show();
     return true;
 }
@@ -97,13 +145,16 @@ bool PeerWindowsQt::openReply(const std::string &from, std::int16_t answer, std:
         return false;
     auto *window = new frmResponse;
     mReplies.emplace_back(window);
-    QObject::connect(
-        window, &frmResponse::closed, window, [this, window] { Forget(mReplies, window); });
-    window->setRecvInfo(QString::fromStdString(from) + QStringLiteral(u" から返事が届きました"));
+    QObject::connect(window, &frmResponse::closed, window, [this, window] {
+        Forget(mReplies, window);
+        releaseLater();
+    });
+    window->setRecvInfo(SenderLine(window->lblRecvInfo, QString::fromStdString(from),
+        QStringLiteral(u" から返事が届きました")));
     window->chkFightCheck->setChecked(answer == 1);
     window->optBoardPattern(pattern)->setChecked(true);
     window->optSenteGote(side)->setChecked(true);
-    window->txtRecvMessage->setPlainText(QString::fromStdString(message));
+    SetReceivedMessage(window->txtRecvMessage, QString::fromStdString(message));
     window->show();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "peer_windows.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -18,8 +19,13 @@ class frmResponse;
 class PeerWindowsQt final : public PeerWindows
 {
 public:
-    // Letters and replies open beyond these are dropped until one of them closes.
+    // Anyone on the LAN can write a letter, so a new one always gets a window: when
+    // kMaxSealedLetters letters are still sealed, or kMaxLetterWindows are open, the oldest
+    // sealed one gives way. A letter the player opened is theirs: it is never taken away, and
+    // only when all kMaxLetterWindows are opened is a new letter dropped. Replies come only
+    // from computers challenged from here; beyond kMaxReplyWindows they are dropped.
     static constexpr int kMaxLetterWindows = 16;
+    static constexpr int kMaxSealedLetters = 4;
     static constexpr int kMaxReplyWindows = 16;
 
     // `sender` is only kept, not used before a window sends, so it may be constructed after
@@ -43,16 +49,21 @@ public:
 
     // The challenge window while it is loaded (shown or not), else nullptr.
     frmChallenge *challengeWindow() const { return mChallenge; }
-    int openLetterCount() const { return int(mLetters.size()); }
+    int openLetterCount() const;
     int openReplyCount() const { return int(mReplies.size()); }
 
 private:
     frmChallenge *loadChallengeWindow();
+    // Makes room for one more letter; false when every letter window is opened.
+    bool makeRoomForLetter();
+    // What the closed letter and reply windows took goes back to the system once they are gone.
+    void releaseLater();
 
     PeerSender &mSender;
     std::function<void()> mShowBanner;
     std::vector<std::string> mCompnameFolders;
     QPointer<frmChallenge> mChallenge;
-    std::vector<QPointer<frmFight>> mLetters;
-    std::vector<QPointer<frmResponse>> mReplies;
+    std::vector<QPointer<frmFight>> mLetters; // oldest first
+    std::vector<QPointer<frmResponse>> mReplies; // oldest first
+    QTimer *mRelease;
 };

@@ -32,6 +32,16 @@ QStringList Entries(const frmChallenge *window)
     return entries;
 }
 
+// The open letter window from `from` carrying `message`, or nullptr.
+frmFight *LetterFrom(const std::string &from, const QString &message)
+{
+    for (frmFight *letter : OpenWindows<frmFight>()) {
+        if (letter->mstrConnectCompName == from && letter->txtRecvMessage->toPlainText() == message)
+            return letter;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestPeerWindowsQt : public QObject
@@ -49,7 +59,9 @@ private slots:
     void replyCarriesTheAnswer();
     void replyOutsideTheOptionsIsRefused_data();
     void replyOutsideTheOptionsIsRefused();
-    void openLettersAreLimited();
+    void latestLetterGetsThroughHoweverManyCameFirst_data();
+    void latestLetterGetsThroughHoweverManyCameFirst();
+    void openedLettersAreNeverTakenAway();
     void openRepliesAreLimited();
     void bannerIsShownThroughTheGivenCall();
     void windowsDoNotOutliveTheirOwner();
@@ -257,24 +269,63 @@ void TestPeerWindowsQt::replyOutsideTheOptionsIsRefused()
     QCOMPARE(windows.openReplyCount(), 0);
 }
 
-void TestPeerWindowsQt::openLettersAreLimited()
+void TestPeerWindowsQt::latestLetterGetsThroughHoweverManyCameFirst_data()
+{
+    QTest::addColumn<int>("strangers");
+    QTest::newRow("as many as the sealed letters kept") << PeerWindowsQt::kMaxSealedLetters;
+    QTest::newRow("as many as the windows") << PeerWindowsQt::kMaxLetterWindows;
+    QTest::newRow("a flood") << 500;
+}
+
+void TestPeerWindowsQt::latestLetterGetsThroughHoweverManyCameFirst()
+{
+    QFETCH(int, strangers);
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    for (int i = 0; i < strangers; ++i)
+        QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk"));
+
+    QVERIFY(windows.openLetter("BRAVO", "勝負だ"));
+    FlushDeletes();
+
+    const std::vector<frmFight *> letters = OpenWindows<frmFight>();
+    QCOMPARE(int(letters.size()), std::min(strangers + 1, PeerWindowsQt::kMaxSealedLetters));
+    QCOMPARE(windows.openLetterCount(), int(letters.size()));
+    QVERIFY(LetterFrom("BRAVO", QStringLiteral(u"勝負だ")));
+    QVERIFY(sender.responses.empty()); // a letter that gave way sent nothing
+}
+
+void TestPeerWindowsQt::openedLettersAreNeverTakenAway()
 {
     RecordingPeerSender sender;
     PeerWindowsQt windows(sender, {}, folders());
-    for (int i = 0; i < PeerWindowsQt::kMaxLetterWindows; ++i)
+    std::vector<QPointer<frmFight>> opened;
+    for (int i = 0; i < PeerWindowsQt::kMaxLetterWindows - 1; ++i) {
         QVERIFY(windows.openLetter("BRAVO", std::to_string(i)));
-    QCOMPARE(PeerWindowsQt::kMaxLetterWindows, 16);
-
-    QVERIFY(!windows.openLetter("BRAVO", "one too many"));
-    QCOMPARE(OpenWindows<frmFight>().size(), std::size_t(16));
-    // Replies have their own limit.
-    QVERIFY(windows.openReply("BRAVO", 2, 1, 1, ""));
-
-    QVERIFY(OpenWindows<frmFight>().front()->close());
-    QVERIFY(windows.openLetter("BRAVO", "room again"));
-    QVERIFY(!windows.openLetter("BRAVO", "full again"));
+        frmFight *letter = LetterFrom("BRAVO", QString::number(i));
+        QVERIFY(letter);
+        QTest::mouseClick(letter->cmdReadMe, Qt::LeftButton);
+        opened.emplace_back(letter);
+    }
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk"));
     FlushDeletes();
-    QCOMPARE(OpenWindows<frmFight>().size(), std::size_t(16));
+    for (const QPointer<frmFight> &letter : opened) {
+        QVERIFY(letter);
+        QVERIFY(letter->isVisible());
+    }
+    QCOMPARE(windows.openLetterCount(), PeerWindowsQt::kMaxLetterWindows);
+    frmFight *latest = LetterFrom("stranger-49", QStringLiteral("junk"));
+    QVERIFY(latest);
+
+    // The last window opened too: all are the player's, so a new letter finds no room.
+    QTest::mouseClick(latest->cmdReadMe, Qt::LeftButton);
+    QVERIFY(!windows.openLetter("CHARLIE", "no room"));
+    QCOMPARE(windows.openLetterCount(), PeerWindowsQt::kMaxLetterWindows);
+    QVERIFY(opened.front()->close());
+    QVERIFY(windows.openLetter("CHARLIE", "room again"));
+    FlushDeletes();
+    QCOMPARE(OpenWindows<frmFight>().size(), std::size_t(PeerWindowsQt::kMaxLetterWindows));
 }
 
 void TestPeerWindowsQt::openRepliesAreLimited()
