@@ -40,8 +40,10 @@ void CloseAll(std::vector<QPointer<T>> &windows)
 PeerWindowsQt::PeerWindowsQt(
     PeerSender &sender, std::function<void()> showBanner, std::vector<std::string> compnameFolders)
     : mSender(sender), mShowBanner(std::move(showBanner)),
-      mCompnameFolders(std::move(compnameFolders)), mRelease(new QTimer)
+      mCompnameFolders(std::move(compnameFolders)), mLetterPace(new QTimer), mRelease(new QTimer)
 {
+    mLetterPace->setInterval(kLetterIntervalMs);
+    QObject::connect(mLetterPace, &QTimer::timeout, [this] { onLetterPace(); });
     mRelease->setSingleShot(true);
     mRelease->setInterval(kReleaseDelayMs);
     QObject::connect(mRelease, &QTimer::timeout, [] {
@@ -58,6 +60,7 @@ PeerWindowsQt::~PeerWindowsQt()
     CloseAll(mLetters);
     CloseAll(mReplies);
     delete mChallenge.data();
+    delete mLetterPace;
     delete mRelease;
 }
 
@@ -118,8 +121,40 @@ bool PeerWindowsQt::makeRoomForLetter()
 
 bool PeerWindowsQt::openLetter(const std::string &from, const std::string &message)
 {
+    if (mLetterTokens > 0)
+        return showLetter(from, message);
+    // Refused now if it would be refused when its turn came.
+    Forget<frmFight>(mLetters, nullptr);
+    if (int(mLetters.size()) >= kMaxLetterWindows
+        && std::none_of(mLetters.begin(), mLetters.end(),
+            [](const QPointer<frmFight> &w) { return w->isSealed(); }))
+        return false;
+    mWaitingLetters.push_back({from, message});
+    if (int(mWaitingLetters.size()) > kMaxSealedLetters)
+        mWaitingLetters.pop_front();
+    return true;
+}
+
+void PeerWindowsQt::onLetterPace()
+{
+    mLetterTokens = std::min(mLetterTokens + 1, kMaxSealedLetters);
+    if (!mWaitingLetters.empty()) {
+        const WaitingLetter next = std::move(mWaitingLetters.front());
+        mWaitingLetters.pop_front();
+        showLetter(next.from, next.message);
+        return;
+    }
+    if (mLetterTokens >= kMaxSealedLetters)
+        mLetterPace->stop();
+}
+
+bool PeerWindowsQt::showLetter(const std::string &from, const std::string &message)
+{
     if (!makeRoomForLetter())
         return false;
+    --mLetterTokens;
+    if (!mLetterPace->isActive())
+        mLetterPace->start();
     auto *window = new frmFight(mSender);
     mLetters.emplace_back(window);
     QObject::connect(window, &frmFight::closed, window, [this, window] {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,8 +25,12 @@ public:
     // sealed one gives way. A letter the player opened is theirs: it is never taken away, and
     // only when all kMaxLetterWindows are opened is a new letter dropped. Replies come only
     // from computers challenged from here; beyond kMaxReplyWindows they are dropped.
+    // Windows are costly to make, so beyond kMaxSealedLetters at once one more letter window
+    // opens every kLetterIntervalMs; the letters that wait meanwhile are the newest
+    // kMaxSealedLetters, older ones giving way as well.
     static constexpr int kMaxLetterWindows = 16;
     static constexpr int kMaxSealedLetters = 4;
+    static constexpr int kLetterIntervalMs = 250;
     static constexpr int kMaxReplyWindows = 16;
 
     // `sender` is only kept, not used before a window sends, so it may be constructed after
@@ -54,8 +59,16 @@ public:
 
 private:
     frmChallenge *loadChallengeWindow();
+    struct WaitingLetter
+    {
+        std::string from;
+        std::string message;
+    };
+
     // Makes room for one more letter; false when every letter window is opened.
     bool makeRoomForLetter();
+    bool showLetter(const std::string &from, const std::string &message);
+    void onLetterPace();
     // What the closed letter and reply windows took goes back to the system once they are gone.
     void releaseLater();
 
@@ -65,5 +78,8 @@ private:
     QPointer<frmChallenge> mChallenge;
     std::vector<QPointer<frmFight>> mLetters; // oldest first
     std::vector<QPointer<frmResponse>> mReplies; // oldest first
+    std::deque<WaitingLetter> mWaitingLetters; // oldest first
+    int mLetterTokens = kMaxSealedLetters; // windows that may open before the next interval
+    QTimer *mLetterPace;
     QTimer *mRelease;
 };

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -61,6 +62,7 @@ private slots:
     void replyOutsideTheOptionsIsRefused();
     void latestLetterGetsThroughHoweverManyCameFirst_data();
     void latestLetterGetsThroughHoweverManyCameFirst();
+    void burstOfLettersMakesFewWindows();
     void openedLettersAreNeverTakenAway();
     void openRepliesAreLimited();
     void bannerIsShownThroughTheGivenCall();
@@ -286,13 +288,38 @@ void TestPeerWindowsQt::latestLetterGetsThroughHoweverManyCameFirst()
         QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk"));
 
     QVERIFY(windows.openLetter("BRAVO", "勝負だ"));
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("BRAVO", QStringLiteral(u"勝負だ")), 20000);
     FlushDeletes();
 
     const std::vector<frmFight *> letters = OpenWindows<frmFight>();
     QCOMPARE(int(letters.size()), std::min(strangers + 1, PeerWindowsQt::kMaxSealedLetters));
     QCOMPARE(windows.openLetterCount(), int(letters.size()));
-    QVERIFY(LetterFrom("BRAVO", QStringLiteral(u"勝負だ")));
     QVERIFY(sender.responses.empty()); // a letter that gave way sent nothing
+}
+
+void TestPeerWindowsQt::burstOfLettersMakesFewWindows()
+{
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    // Deletes are held back, so no window's address is taken again by a later one.
+    std::set<frmFight *> made;
+    for (int i = 0; i < 500; ++i) {
+        QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk"));
+        for (frmFight *letter : OpenWindows<frmFight>())
+            made.insert(letter);
+    }
+    QCOMPARE(int(made.size()), PeerWindowsQt::kMaxSealedLetters);
+
+    // The newest of those that waited follow, one at a time.
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("stranger-499", QStringLiteral("junk")), 20000);
+    FlushDeletes();
+    QStringList shown;
+    for (frmFight *letter : OpenWindows<frmFight>())
+        shown << QString::fromStdString(letter->mstrConnectCompName);
+    shown.sort();
+    QCOMPARE(shown,
+        (QStringList {QStringLiteral("stranger-496"), QStringLiteral("stranger-497"),
+            QStringLiteral("stranger-498"), QStringLiteral("stranger-499")}));
 }
 
 void TestPeerWindowsQt::openedLettersAreNeverTakenAway()
@@ -302,30 +329,31 @@ void TestPeerWindowsQt::openedLettersAreNeverTakenAway()
     std::vector<QPointer<frmFight>> opened;
     for (int i = 0; i < PeerWindowsQt::kMaxLetterWindows - 1; ++i) {
         QVERIFY(windows.openLetter("BRAVO", std::to_string(i)));
+        QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("BRAVO", QString::number(i)), 20000);
         frmFight *letter = LetterFrom("BRAVO", QString::number(i));
-        QVERIFY(letter);
         QTest::mouseClick(letter->cmdReadMe, Qt::LeftButton);
         opened.emplace_back(letter);
     }
     for (int i = 0; i < 50; ++i)
         QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk"));
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("stranger-49", QStringLiteral("junk")), 20000);
     FlushDeletes();
     for (const QPointer<frmFight> &letter : opened) {
         QVERIFY(letter);
         QVERIFY(letter->isVisible());
     }
     QCOMPARE(windows.openLetterCount(), PeerWindowsQt::kMaxLetterWindows);
-    frmFight *latest = LetterFrom("stranger-49", QStringLiteral("junk"));
-    QVERIFY(latest);
 
     // The last window opened too: all are the player's, so a new letter finds no room.
-    QTest::mouseClick(latest->cmdReadMe, Qt::LeftButton);
+    QTest::mouseClick(LetterFrom("stranger-49", QStringLiteral("junk"))->cmdReadMe, Qt::LeftButton);
     QVERIFY(!windows.openLetter("CHARLIE", "no room"));
     QCOMPARE(windows.openLetterCount(), PeerWindowsQt::kMaxLetterWindows);
     QVERIFY(opened.front()->close());
     QVERIFY(windows.openLetter("CHARLIE", "room again"));
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("CHARLIE", QStringLiteral("room again")), 20000);
     FlushDeletes();
     QCOMPARE(OpenWindows<frmFight>().size(), std::size_t(PeerWindowsQt::kMaxLetterWindows));
+    QVERIFY(!LetterFrom("CHARLIE", QStringLiteral("no room")));
 }
 
 void TestPeerWindowsQt::openRepliesAreLimited()
