@@ -67,7 +67,7 @@ PeerWindowsQt::~PeerWindowsQt()
 frmChallenge *PeerWindowsQt::loadChallengeWindow()
 {
     if (!mChallenge) {
-        mChallenge = new frmChallenge(mSender, mCompnameFolders);
+        mChallenge = new frmChallenge(mSender, mCompnameFolders, mOwner);
         QObject::connect(
             mChallenge, &frmChallenge::closed, mChallenge, [this, window = mChallenge.data()] {
                 if (mChallenge == window)
@@ -155,7 +155,7 @@ bool PeerWindowsQt::showLetter(const std::string &from, const std::string &messa
     --mLetterTokens;
     if (!mLetterPace->isActive())
         mLetterPace->start();
-    auto *window = new frmFight(mSender);
+    auto *window = new frmFight(mSender, mOwner);
     mLetters.emplace_back(window);
     QObject::connect(window, &frmFight::closed, window, [this, window] {
         Forget(mLetters, window);
@@ -178,7 +178,7 @@ bool PeerWindowsQt::openReply(const std::string &from, std::int16_t answer, std:
     Forget<frmResponse>(mReplies, nullptr);
     if (int(mReplies.size()) >= kMaxReplyWindows)
         return false;
-    auto *window = new frmResponse;
+    auto *window = new frmResponse(mOwner);
     mReplies.emplace_back(window);
     QObject::connect(window, &frmResponse::closed, window, [this, window] {
         Forget(mReplies, window);

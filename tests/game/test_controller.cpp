@@ -75,6 +75,46 @@ TEST_F(Controller, ResultBoxShowsTheFinalPositionBeforeStop)
     EXPECT_EQ(std::count(atBox.begin(), atBox.end(), 'W'), 0);
 }
 
+// Games that end with stones of both colours (and walls) on the board: each is counted once,
+// by its colour, walls by neither.
+TEST_F(Controller, ResultCountsEachColourOnAMixedBoard)
+{
+    struct Case
+    {
+        const char *name;
+        const char *const rows[8];
+        const char *result;
+    };
+    // Red's only move is (3, 1), taking (2, 1); then neither side has a move.
+    const Case cases[] = {
+        {"white wins",
+            {"......WW", "......WW", "........", "........", "........", "........", "........",
+                "RW......"},
+            "*** ゲーム終了 ***\r\r結果\r先手(赤)： 3個．\r後手(白)： "
+            "4個．\r\r後手(白)の勝利です．"},
+        {"red wins beside walls",
+            {"RR....WW", "RR....WW", "........", "###.....", "........", "........", "........",
+                "RW......"},
+            "*** ゲーム終了 ***\r\r結果\r先手(赤)： 7個．\r後手(白)： "
+            "4個．\r\r先手(赤)の勝利です．"},
+        {"a draw",
+            {"......WW", ".......W", "........", "........", "........", "........", "........",
+                "RW......"},
+            "*** ゲーム終了 ***\r\r結果\r先手(赤)： 3個．\r後手(白)： 3個．\r\r引き分けです．"},
+    };
+    for (const Case &c : cases) {
+        controller.Menu_Setting_Player_Type_Click(3);
+        controller.Menu_File_Start_Click();
+        gintBoard = GridFromText(c.rows);
+        view.boxes.clear();
+        const std::vector<std::int16_t> moves = legalIndices(1);
+        ASSERT_EQ(moves.size(), 1U) << c.name;
+        controller.picBoard_Click(moves[0]);
+        EXPECT_EQ(view.boxes, std::vector<std::string> {c.result}) << c.name;
+        expectStopped();
+    }
+}
+
 TEST_F(Controller, IllegalClicksWarnAndChangeNothing)
 {
     struct Case
