@@ -350,6 +350,9 @@ private slots:
         controller.Menu_Setting_Player_Type_Click(1);
         controller.Menu_Setting_Pattern_Type_Click(1);
         session.sendResponse("opp", 1, 1, 2, ""); // this computer moves second
+        // The opponent's BATTLE answers the RESPONSE, so it never comes before that was sent,
+        // and with it the name's addresses known.
+        QTRY_VERIFY(pair.b->cameFrom("opp", "127.0.0.1"));
         pair.a->send("self", "BATTLE,self,opp", PeerTraffic::Peer);
         QTRY_COMPARE(controller.playerType(), std::int16_t {5});
 
