@@ -206,9 +206,9 @@ TEST_F(Controller, ComputerGamesRunToTheEnd)
 
 TEST_F(Controller, NetworkMatchSendsOnlyWhenThePeerIsNext)
 {
-    controller.startMatch(4, 1);
-    EXPECT_EQ(controller.playerType(), 4);
-    for (std::int16_t i = 1; i <= 3; ++i)
+    controller.startMatch(kMatchMovingFirst, 1);
+    EXPECT_EQ(controller.playerType(), kMatchMovingFirst);
+    for (std::int16_t i = 1; i <= kMenuPlayerTypeCount; ++i)
         EXPECT_FALSE(view.isChecked(MenuItem::Menu_Setting_Player_Type, i));
     EXPECT_TRUE(view.cellsEnabled);
     controller.picBoard_Click(27);
@@ -236,7 +236,7 @@ TEST_F(Controller, NetworkMatchSendsOnlyWhenThePeerIsNext)
 
 TEST_F(Controller, SecondPlayerOfAMatchWaitsLockedForTheFirstMove)
 {
-    controller.startMatch(5, 3);
+    controller.startMatch(kMatchMovingSecond, 3);
     EXPECT_EQ(view.status, "先手(赤)の番です．");
     EXPECT_FALSE(view.cellsEnabled);
     EXPECT_TRUE(view.busyPointer);
@@ -251,7 +251,7 @@ TEST_F(Controller, SecondPlayerOfAMatchWaitsLockedForTheFirstMove)
 
 TEST_F(Controller, StopDuringAMatchReturnsToTypeOneAndSendsNothing)
 {
-    controller.startMatch(4, 2);
+    controller.startMatch(kMatchMovingFirst, 2);
     controller.picBoard_Click(27);
     controller.Menu_File_Stop_Click();
     expectStopped();
@@ -266,7 +266,10 @@ TEST_F(Controller, StopDuringAMatchReturnsToTypeOneAndSendsNothing)
 
 TEST_F(Controller, MatchStartRefusesValuesOutsideTheTables)
 {
-    for (auto [type, pattern] : {std::pair {3, 1}, {6, 1}, {4, 0}, {5, 5}, {0, 0}}) {
+    const int past = kPatternCount + 1;
+    for (auto [type, pattern] :
+        {std::pair<int, int> {kMenuPlayerTypeCount, 1}, {kPlayerTypeCount + 1, 1},
+            {kMatchMovingFirst, 0}, {kMatchMovingSecond, past}, {0, 0}}) {
         controller.startMatch(static_cast<std::int16_t>(type), static_cast<std::int16_t>(pattern));
         EXPECT_EQ(controller.playerType(), 1) << type << "/" << pattern;
         EXPECT_EQ(controller.patternType(), 1) << type << "/" << pattern;
