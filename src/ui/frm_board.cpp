@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frm_board.h"
 
+#include "bind_failure_text.h"
 #include "board_cells.h"
 #include "computer_name.h"
 #include "frm_about.h"
@@ -283,7 +284,7 @@ void frmBoard::Menu_File_Challenge_Click()
 void frmBoard::reportUnboundPorts()
 {
     // Once, after the window is up; local play goes on without the LAN.
-    ShowMessageBox(this, mLan->link().bindFailureText(), MessageIcon::Exclamation);
+    ShowMessageBox(this, BindFailureText(mLan->link().bindFailures()), MessageIcon::Exclamation);
 }
 
 void frmBoard::Menu_Setting_Viewtop_Click()

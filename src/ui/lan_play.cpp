@@ -2,8 +2,11 @@
 #include "lan_play.h"
 
 #include "name_resolution.h"
+#include "peer_datagram.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
+
+#include <optional>
 
 LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBanner, LanPorts ports)
     : mLink(nullptr, ports.receive, ports.send, ports.peer, UdpLink::BindAddress::Any,
@@ -45,4 +48,15 @@ void LanPlay::SessionSender::sendResponse(const std::string &challenger, std::in
 {
     if (session)
         session->sendResponse(challenger, answer, pattern, side, message);
+}
+
+void ConnectLinkToSession(UdpLink &link, PeerSession &session)
+{
+    QObject::connect(&link, &UdpLink::datagramReceived, &link,
+        [&session](const QByteArray &datagram, const QString &address, quint16 port) {
+            if (const std::optional<PeerMessage> message
+                = ReadPeerDatagram(datagram, gstrCompName)) {
+                session.dispatch(*message, {address.toStdString(), port});
+            }
+        });
 }

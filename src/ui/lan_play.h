@@ -58,3 +58,7 @@ private:
     std::unique_ptr<PeerWindowsQt> mWindows;
     std::unique_ptr<PeerSession> mSession;
 };
+
+// Hands every datagram the link receives to the session's dispatcher; the session must outlive
+// the link.
+void ConnectLinkToSession(UdpLink &link, PeerSession &session);
