@@ -68,6 +68,8 @@ frmChallenge::frmChallenge(
     lblSendMessage->adjustSize();
 
     txtSendMessage = new CommaFilterTextEdit(this);
+    // Tab goes on to 送る, as the tab order says; no tab character travels in the letter.
+    txtSendMessage->setTabChangesFocus(true);
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 1785, 5265, 1380);

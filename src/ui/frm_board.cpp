@@ -117,6 +117,14 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     gblnViewTop = true;
     setTopmost(true);
     mViewtop->setChecked(true);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Wayland lets no program keep its window above the others: the item could only
+        // pretend. Shown off and greyed, so that nobody counts on it.
+        gblnViewTop = false;
+        setTopmost(false);
+        mViewtop->setChecked(false);
+        mViewtop->setEnabled(false);
+    }
     mController.Menu_Setting_Player_Type_Click(1);
     mController.Menu_Setting_Pattern_Type_Click(1);
     mCells->setCellsEnabled(false);
