@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class FoundComputers;
 class PeerSender;
 class frmFight;
 class frmResponse;
@@ -49,6 +50,9 @@ public:
         std::int16_t side, const std::string &message) override;
     void showMatchBanner() override;
 
+    // The computers found on the network, asked besides Compname.DAT's; may be nullptr.
+    void setFoundComputers(const FoundComputers *found) { mFound = found; }
+
     // The window the others are owned by: they stack above it, even when it is kept on top
     // of every other program's window. Set before the first window opens.
     void setOwner(QWidget *owner) { mOwner = owner; }
@@ -80,6 +84,7 @@ private:
     QPointer<QWidget> mOwner;
     std::function<void()> mShowBanner;
     std::vector<std::string> mCompnameFolders;
+    const FoundComputers *mFound = nullptr;
     QPointer<frmChallenge> mChallenge;
     std::vector<QPointer<frmFight>> mLetters; // oldest first
     std::vector<QPointer<frmResponse>> mReplies; // oldest first
