@@ -192,7 +192,7 @@ void PeerSession::onPut(const PeerMessage &message, const PeerSource &source)
     // Only the opponent's moves take a place in the queue: the opponent of the last match
     // start, even while that start still waits behind a running move.
     if (message.from != mNextOpponent
-        || !fromPeer(message, source, mController.playerType() >= 4)) {
+        || !fromPeer(message, source, IsMatchPlayerType(mController.playerType()))) {
         return;
     }
     // Judged again when its turn comes: a match start queued after it may change the opponent.
