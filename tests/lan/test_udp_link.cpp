@@ -770,7 +770,11 @@ private slots:
         QTRY_COMPARE(answers.count(), 2);
         QCOMPARE(controller.playerType(), std::int16_t {0});
         // Accepted: the BATTLE from the address 127.0.0.1 resolved to starts the match.
+        // As a real peer does, the BATTLE leaves once the RESPONSE has arrived: until then the
+        // RESPONSE's lookup may still run, and a BATTLE from 127.0.0.1 is refused.
         session.sendResponse("127.0.0.1", 1, 2, 1, "");
+        QTRY_COMPARE(answers.count(), 3);
+        QVERIFY(TextAt(answers, 2).startsWith(QStringLiteral("RESPONSE,127.0.0.1,localhost,1,")));
         pair.a->send("localhost", "BATTLE,localhost,127.0.0.1", PeerTraffic::Query);
         QTRY_COMPARE(controller.playerType(), std::int16_t {4});
         QCOMPARE(session.matchCompName(), std::string("127.0.0.1"));
