@@ -90,7 +90,9 @@ void PeerSession::dispatch(const PeerMessage &message, const PeerSource &source)
     }
     switch (message.command) {
     case PeerCommand::RunCheck:
-        mLink.send(message.from, FormatRunning(message.from, gstrCompName), PeerTraffic::Answer);
+        // To where it came from, not to the name it gives: no lookup a stranger's flood could
+        // hold up, and no field that could turn the answer towards other computers.
+        mLink.answer(source.address, FormatRunning(message.from, gstrCompName));
         break;
     case PeerCommand::Running:
         onRunning(message, source);

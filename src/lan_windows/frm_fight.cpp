@@ -28,10 +28,21 @@ QRadioButton *At(const std::array<QRadioButton *, N> &group, int index)
     return index >= 1 && index <= int(N) ? group[std::size_t(index - 1)] : nullptr;
 }
 
+// An option that takes a click anywhere on the width the layout gives it, not only on its
+// circle and text.
+class LaidOutOption final : public QRadioButton
+{
+public:
+    LaidOutOption(const QString &text, QWidget *parent) : QRadioButton(text, parent) { }
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
 QRadioButton *NewOption(
     QWidget *parent, const QString &name, const QString &text, int left, int top, int width)
 {
-    auto *option = new QRadioButton(text, parent);
+    auto *option = new LaidOutOption(text, parent);
     option->setObjectName(name);
     option->setFont(PGothicFont(9.75));
     PlaceTwips(option, left, top, width, 225);
@@ -100,6 +111,8 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     lblSendMessage->adjustSize();
 
     txtSendMessage = new CommaFilterTextEdit(this);
+    // Tab goes on to 送る, as the tab order says; no tab character travels in the letter.
+    txtSendMessage->setTabChangesFocus(true);
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 4830, 5265, 1170);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frm_board.h"
 
+#include "bind_failure_text.h"
 #include "board_cells.h"
 #include "computer_name.h"
 #include "frm_about.h"
@@ -116,6 +117,14 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     gblnViewTop = true;
     setTopmost(true);
     mViewtop->setChecked(true);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Wayland lets no program keep its window above the others: the item could only
+        // pretend. Shown off and greyed, so that nobody counts on it.
+        gblnViewTop = false;
+        setTopmost(false);
+        mViewtop->setChecked(false);
+        mViewtop->setEnabled(false);
+    }
     mController.Menu_Setting_Player_Type_Click(1);
     mController.Menu_Setting_Pattern_Type_Click(1);
     mCells->setCellsEnabled(false);
@@ -283,7 +292,7 @@ void frmBoard::Menu_File_Challenge_Click()
 void frmBoard::reportUnboundPorts()
 {
     // Once, after the window is up; local play goes on without the LAN.
-    ShowMessageBox(this, mLan->link().bindFailureText(), MessageIcon::Exclamation);
+    ShowMessageBox(this, BindFailureText(mLan->link().bindFailures()), MessageIcon::Exclamation);
 }
 
 void frmBoard::Menu_Setting_Viewtop_Click()
