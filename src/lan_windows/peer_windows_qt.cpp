@@ -47,7 +47,7 @@ PeerWindowsQt::~PeerWindowsQt()
 frmChallenge *PeerWindowsQt::loadChallengeWindow()
 {
     if (!mChallenge) {
-        mChallenge = new frmChallenge(mSender, mCompnameFolders, mOwner);
+        mChallenge = new frmChallenge(mSender, mCompnameFolders, mFound, mOwner);
         QObject::connect(
             mChallenge, &frmChallenge::closed, mChallenge, [this, window = mChallenge.data()] {
                 if (mChallenge == window)
