@@ -5,6 +5,7 @@
 #include "comma_filter.h"
 #include "datagram_limit.h"
 #include "own_name.h"
+#include "pattern_name.h"
 #include "peer_message.h"
 #include "peer_sender.h"
 #include "received_letter.h"
@@ -90,12 +91,10 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
 
     fraMasume
         = NewFrame(fraFightSetting, QStringLiteral("fraMasume"), QStringLiteral(u"桝目"), 210, 315);
-    const std::array<QString, 4> patterns = {QStringLiteral(u"ﾉｰﾏﾙ"), QStringLiteral(u"ﾊﾞｯﾃﾝ"),
-        QStringLiteral(u"ｺﾒ"), QStringLiteral(u"ﾀﾝﾎﾞ")};
-    const std::array<int, 4> patternLefts = {735, 1680, 2625, 3465};
-    for (std::size_t i = 0; i < patterns.size(); ++i)
+    const std::array<int, kPatternCount> patternLefts = {735, 1680, 2625, 3465};
+    for (std::size_t i = 0; i < patternLefts.size(); ++i)
         mOptBoardPattern[i] = NewOption(fraMasume, QStringLiteral("optBoardPattern(%1)").arg(i + 1),
-            patterns[i], patternLefts[i], 210, 855);
+            PatternName(static_cast<std::int16_t>(i + 1)), patternLefts[i], 210, 855);
 
     fraSenteGote = NewFrame(
         fraFightSetting, QStringLiteral("fraSenteGote"), QStringLiteral(u"先手／後手"), 210, 945);
