@@ -33,9 +33,9 @@ test-asan:
 	ctest --preset asan
 
 test-fuzz:
-	@if [ -f fuzz/CMakeLists.txt ]; then \
-	  cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS) && fuzz/run-all build/fuzz; \
-	else echo "no fuzz targets yet"; fi
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run-all build/fuzz
 
 # Each in a network namespace of its own where it can make one (as root): the lookup figures
 # need a name server of their own at 127.0.0.1.

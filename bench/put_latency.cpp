@@ -2,7 +2,7 @@
 // How long a move from the peer takes from its datagram to its stone on the board: a real board
 // window with its link and dispatcher, a peer on loopback that challenges it the honest way
 // (CHALLENGER, RESPONSE, BATTLE), then PUTs measured one by one with the real pauses.
-//   put_latency [moves]   (default 24; runs further matches when one ends first)
+//   bench_put_latency [moves]   (default 24; runs further matches when one ends first)
 // Times run from the peer's send, and from the wake-up of udpRecv, to the end of the paint of
 // the new stone's cell; the half-second pause after the stone is not in them.
 #include "board.h"

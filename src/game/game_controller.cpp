@@ -35,18 +35,10 @@ GameController::GameController(GameView &view) : mView(view)
 
 void GameController::run(std::function<void()> body, bool endsCycle)
 {
-    if (mblnRunning && mblnIdleAction) {
-        // Called by a queued action itself: run in its place, and let events that arrive
-        // during this command's yields queue as usual.
-        mblnIdleAction = false;
-        body();
-        mblnIdleAction = true;
-        return;
-    }
     Command command {std::move(body), endsCycle};
-    if (mblnRunning) {
+    if (mRunning) {
         if (endsCycle)
-            ++mintPendingStops;
+            ++mPendingStops;
         mQueue.push_back(std::move(command));
         return;
     }
@@ -62,10 +54,10 @@ void GameController::run(std::function<void()> body, bool endsCycle)
 void GameController::execute(Command &command)
 {
     if (command.endsCycle)
-        --mintPendingStops;
-    mblnRunning = true;
+        --mPendingStops;
+    mRunning = true;
     command.body();
-    mblnRunning = false;
+    mRunning = false;
 }
 
 void GameController::Menu_Setting_Player_Type_Click(std::int16_t type)
@@ -90,7 +82,7 @@ void GameController::Menu_File_Stop_Click()
 
 void GameController::picBoard_Click(std::int16_t index)
 {
-    if (mblnRunning || index < 1 || index > 64)
+    if (mRunning || index < 1 || index > 64)
         return;
     run([this, index] { turnCycle(index); }, false);
 }
@@ -133,21 +125,9 @@ void GameController::startMatch(
         true);
 }
 
-void GameController::whenIdle(std::function<void()> action)
-{
-    run(
-        [this, action = std::move(action)] {
-            const bool outer = mblnIdleAction;
-            mblnIdleAction = true;
-            action();
-            mblnIdleAction = outer;
-        },
-        false);
-}
-
 bool GameController::waitingForPeer() const
 {
-    return !mblnRunning && gintPlayerKind[P()] == kRemote;
+    return !mRunning && gintPlayerKind[P()] == kRemote;
 }
 
 void GameController::choosePlayerType(std::int16_t type)
@@ -194,20 +174,13 @@ void GameController::start()
     gclsPlayer.Init();
     ShowTurn(P());
     switch (gintPlayerKind[1]) {
-    case kComputer: {
+    case kComputer:
+        // The opening move can neither end the game nor make the human pass.
         SetInputMode(kLock);
-        WaitTime(kComputerPause);
-        std::int16_t x = 0;
-        std::int16_t y = 0;
-        CalcNextMove(x, y, P(), M());
-        PutStone(x, y, P(), M());
-        if (stopPending())
+        if (!playComputerMove())
             return;
-        gclsPlayer.ChangePlayer();
-        ShowTurn(P());
         SetInputMode(kUnlock);
         break;
-    }
     case kRemote:
         SetInputMode(kLock);
         break;
@@ -279,18 +252,25 @@ void GameController::continueByKind()
     }
 }
 
+bool GameController::playComputerMove()
+{
+    WaitTime(kComputerPause);
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    CalcNextMove(x, y, P(), M());
+    PutStone(x, y, P(), M());
+    if (stopPending())
+        return false;
+    gclsPlayer.ChangePlayer();
+    ShowTurn(P());
+    return true;
+}
+
 void GameController::computerMoves()
 {
     for (;;) {
-        WaitTime(kComputerPause);
-        std::int16_t x = 0;
-        std::int16_t y = 0;
-        CalcNextMove(x, y, P(), M());
-        PutStone(x, y, P(), M());
-        if (stopPending())
+        if (!playComputerMove())
             return;
-        gclsPlayer.ChangePlayer();
-        ShowTurn(P());
         const std::int16_t state = CheckGameState(P(), M());
         if (state == -1) {
             ShowResult();

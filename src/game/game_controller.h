@@ -34,11 +34,8 @@ public:
     // Start, as one command. Other values are dropped.
     void startMatch(
         std::int16_t playerType, std::int16_t pattern, std::function<void()> prelude = {});
-    // Runs `action` as a command of its own: now when idle, otherwise queued. Entries that the
-    // action calls run inline, in its place. The action itself must not yield.
-    void whenIdle(std::function<void()> action);
 
-    bool busy() const { return mblnRunning; }
+    bool busy() const { return mRunning; }
     bool waitingForPeer() const;
     std::int16_t playerType() const { return mintPlayerType; }
     std::int16_t patternType() const { return mintPatternType; }
@@ -57,21 +54,22 @@ private:
     };
     void run(std::function<void()> body, bool endsCycle);
     void execute(Command &command);
-    bool stopPending() const { return mintPendingStops > 0; }
+    bool stopPending() const { return mPendingStops > 0; }
     void choosePlayerType(std::int16_t type);
     void choosePattern(std::int16_t pattern);
     void start();
     void stop();
     void turnCycle(std::int16_t index);
     void continueByKind();
+    // The computer's pause and move, then the turn passes; false when a Stop came meanwhile.
+    bool playComputerMove();
     void computerMoves();
     void setGameMenus(bool playing);
 
     GameView &mView;
     std::int16_t mintPlayerType = 0;
     std::int16_t mintPatternType = 0;
-    bool mblnRunning = false;
-    bool mblnIdleAction = false;
-    int mintPendingStops = 0;
+    bool mRunning = false;
+    int mPendingStops = 0;
     std::deque<Command> mQueue;
 };

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "lan_play.h"
 
+#include "name_resolution.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
 
 LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBanner, LanPorts ports)
-    : mLink(nullptr, ports.receive, ports.send, ports.peer)
+    : mLink(nullptr, ports.receive, ports.send, ports.peer, UdpLink::BindAddress::Any,
+        WithLocalFallback(UdpLink::SystemResolve))
 {
     mWindows = std::make_unique<PeerWindowsQt>(mSender, std::move(showMatchBanner));
     mSession = std::make_unique<PeerSession>(mLink, *mWindows, controller, ports.peerSend);

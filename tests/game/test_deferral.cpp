@@ -107,6 +107,8 @@ TEST_F(Deferral, MatchStartDuringAComputerMoveRunsAfterIt)
 
 TEST_F(Deferral, QueuedCommandsRunInArrivalOrder)
 {
+    // Only a later Stop resets a match's player type to 1; only an earlier one has cleared the
+    // status text by the time the match's prelude runs.
     struct Case
     {
         const char *name;
@@ -117,29 +119,27 @@ TEST_F(Deferral, QueuedCommandsRunInArrivalOrder)
         {Case {"match start, then Stop", false, 1}, Case {"Stop, then match start", true, 4}}) {
         controller.Menu_Setting_Player_Type_Click(1);
         controller.Menu_File_Start_Click();
-        std::vector<std::string> order;
+        bool matchRan = false;
+        std::string statusAtMatch;
         atFirstReversal(display, log, [&] {
             auto match = [&] {
-                controller.whenIdle([&] {
-                    order.push_back("match");
-                    controller.startMatch(4, 1);
+                controller.startMatch(4, 1, [&] {
+                    matchRan = true;
+                    statusAtMatch = view.status;
                 });
             };
-            auto stop = [&] {
-                controller.whenIdle([&] { order.push_back("stop"); });
-                controller.Menu_File_Stop_Click();
-            };
             if (c.stopFirst) {
-                stop();
+                controller.Menu_File_Stop_Click();
                 match();
             } else {
                 match();
-                stop();
+                controller.Menu_File_Stop_Click();
             }
         });
         controller.picBoard_Click(27);
+        EXPECT_TRUE(matchRan) << c.name;
         EXPECT_EQ(controller.playerType(), c.expectedType) << c.name;
-        EXPECT_EQ(order.size(), 2U) << c.name;
+        EXPECT_EQ(statusAtMatch.empty(), c.stopFirst) << c.name;
         controller.Menu_File_Stop_Click();
     }
 }
@@ -159,18 +159,20 @@ TEST_F(Deferral, StopUnderAnOpenMessageBoxRunsWhenItCloses)
 
 TEST_F(Deferral, ReceivedMoveIsJudgedWhenItsTurnComes)
 {
-    // The check of a held move runs after the commands queued before it, not on arrival.
+    // The check of a held move runs after the commands queued before it, not on arrival: a
+    // match against another opponent, queued first, turns away the old opponent's move.
+    std::string opponent = "A";
     controller.startMatch(4, 1);
-    bool welcome = true;
     atFirstReversal(display, log, [&] {
-        controller.whenIdle([&] { welcome = false; });
-        controller.receiveMove(19, [&] { return welcome; });
+        controller.startMatch(5, 1, [&] { opponent = "B"; });
+        controller.receiveMove(27, [&] { return opponent == "A"; });
     });
     controller.picBoard_Click(27);
-    EXPECT_EQ(gintBoard[3][3], kEmpty);
+    EXPECT_EQ(controller.playerType(), 5);
+    EXPECT_EQ(gintBoard[3][4], kEmpty) << "the old opponent's move was played";
     EXPECT_TRUE(controller.waitingForPeer());
-    controller.receiveMove(19, [&] { return true; });
-    EXPECT_EQ(gintBoard[3][3], 2);
+    controller.receiveMove(27, [&] { return opponent == "B"; });
+    EXPECT_EQ(gintBoard[3][4], 1);
 }
 
 TEST_F(Deferral, PatternChoiceDuringALayoutIsHeld)

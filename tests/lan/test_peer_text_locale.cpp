@@ -27,11 +27,14 @@ protected:
     void SetUp() override
     {
         mSaved = std::setlocale(LC_ALL, nullptr);
-        bool made = UseLocale(kEucJp);
-        if (!made && geteuid() == 0
-            && std::system("localedef -i ja_JP -f EUC-JP ja_JP.EUC-JP >/dev/null 2>&1") == 0)
-            made = UseLocale(kEucJp);
-        if (!made)
+        // Made before this process first asks for it: glibc remembers a locale archive that was
+        // missing at the first attempt, and would not see the one made after it.
+        if (geteuid() == 0
+            && std::system("locale -a | grep -qix 'ja_JP.eucjp' || "
+                           "localedef -i ja_JP -f EUC-JP ja_JP.EUC-JP >/dev/null 2>&1")
+                != 0)
+            GTEST_SKIP() << "localedef could not make " << kEucJp;
+        if (!UseLocale(kEucJp))
             GTEST_SKIP() << "no " << kEucJp << " locale and it cannot be made here "
                          << "(as root: localedef -i ja_JP -f EUC-JP ja_JP.EUC-JP)";
         ASSERT_STREQ(nl_langinfo(CODESET), "EUC-JP");
