@@ -47,7 +47,7 @@ PeerWindowsQt::~PeerWindowsQt()
 frmChallenge *PeerWindowsQt::loadChallengeWindow()
 {
     if (!mChallenge) {
-        mChallenge = new frmChallenge(mSender, mCompnameFolders);
+        mChallenge = new frmChallenge(mSender, mCompnameFolders, mOwner);
         QObject::connect(
             mChallenge, &frmChallenge::closed, mChallenge, [this, window = mChallenge.data()] {
                 if (mChallenge == window)
@@ -75,7 +75,7 @@ bool PeerWindowsQt::openLetter(const std::string &from, const std::string &messa
     Forget<frmFight>(mLetters, nullptr);
     if (int(mLetters.size()) >= kMaxLetterWindows)
         return false;
-    auto *window = new frmFight(mSender);
+    auto *window = new frmFight(mSender, mOwner);
     mLetters.emplace_back(window);
     QObject::connect(
         window, &frmFight::closed, window, [this, window] { Forget(mLetters, window); });
@@ -95,7 +95,7 @@ bool PeerWindowsQt::openReply(const std::string &from, std::int16_t answer, std:
     Forget<frmResponse>(mReplies, nullptr);
     if (int(mReplies.size()) >= kMaxReplyWindows)
         return false;
-    auto *window = new frmResponse;
+    auto *window = new frmResponse(mOwner);
     mReplies.emplace_back(window);
     QObject::connect(
         window, &frmResponse::closed, window, [this, window] { Forget(mReplies, window); });

@@ -38,6 +38,10 @@ public:
         std::int16_t side, const std::string &message) override;
     void showMatchBanner() override;
 
+    // The window the others are owned by: they stack above it, even when it is kept on top
+    // of every other program's window. Set before the first window opens.
+    void setOwner(QWidget *owner) { mOwner = owner; }
+
     // The File menu's "挑戦状": shows the challenge window, or brings the open one to the front.
     void showChallengeWindow();
 
@@ -50,6 +54,7 @@ private:
     frmChallenge *loadChallengeWindow();
 
     PeerSender &mSender;
+    QPointer<QWidget> mOwner;
     std::function<void()> mShowBanner;
     std::vector<std::string> mCompnameFolders;
     QPointer<frmChallenge> mChallenge;

@@ -16,7 +16,9 @@ void PlaceTwips(QWidget *widget, int left, int top, int width, int height)
 
 void SetFixedWindow(QWidget *window, int clientWidth, int clientHeight)
 {
-    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    // A dialog, so that a window with an owner is transient for it: the window manager keeps
+    // it above its owner, even an owner kept on top of every other window.
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(Twips(clientWidth), Twips(clientHeight));
 }

@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,6 +110,7 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     gstrCompName = ReadComputerName();
     mLan = std::make_unique<LanPlay>(
         mController, [this] { frmMsgBoard::showDefault(this); }, ports);
+    mLan->windows().setOwner(this);
     if (!mLan->link().isBound())
         QTimer::singleShot(0, this, &frmBoard::reportUnboundPorts);
     gblnViewTop = true;
@@ -217,6 +219,18 @@ void frmBoard::setTopmost(bool topmost)
     }
     // On the native window, so the board is neither hidden, moved nor resized.
     windowHandle()->setFlag(Qt::WindowStaysOnTopHint, topmost);
+}
+
+bool frmBoard::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    // Sent to the window system before the caller answers the second copy, whose box must
+    // come after it and so above it.
+    QGuiApplication::sync();
+    return gblnViewTop;
 }
 
 void frmBoard::setStatusText(const std::string &text)

@@ -46,6 +46,10 @@ public:
     void showMessageBox(const std::string &text, MessageIcon icon) override;
     void sendMove(std::int16_t index) override;
 
+    // A second copy was started: the running board comes to the front (restored when
+    // minimized). Returns whether it is kept on top.
+    bool bringToFront();
+
     void Menu_File_Challenge_Click();
     void Menu_Setting_Viewtop_Click();
     void Menu_Help_Verinfo_Click();

@@ -27,7 +27,12 @@ int main(int argc, char *argv[])
 
     SingleInstance instance;
     if (!instance.acquire()) {
-        ShowMessageBox(nullptr, QStringLiteral("既に起動されています。"), MessageIcon::Information);
+        // The running board first, then this box over it, even when the board is kept on top
+        // (or may be: a copy that did not answer).
+        const RunningCopy running = instance.knock();
+        ShowMessageBox(nullptr, QStringLiteral("既に起動されています。"), MessageIcon::Information,
+            BoxBlocks::Nothing,
+            running == RunningCopy::Normal ? BoxStacking::OverOwner : BoxStacking::OnTop);
         return 0;
     }
     SetExitHook([&instance](int code) {
@@ -38,5 +43,6 @@ int main(int argc, char *argv[])
 
     frmBoard board;
     board.show();
+    instance.listen([&board] { return board.bringToFront(); });
     return QApplication::exec();
 }

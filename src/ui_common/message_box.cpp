@@ -31,7 +31,8 @@ QString MessageBoxText(const QString &text)
     return shown;
 }
 
-void ShowMessageBox(QWidget *owner, const QString &text, MessageIcon icon, BoxBlocks blocks)
+void ShowMessageBox(
+    QWidget *owner, const QString &text, MessageIcon icon, BoxBlocks blocks, BoxStacking stacking)
 {
     QPointer<QMessageBox> box = new QMessageBox(
         BoxIcon(icon), QStringLiteral("Tekkoro"), MessageBoxText(text), QMessageBox::Ok, owner);
@@ -45,8 +46,9 @@ void ShowMessageBox(QWidget *owner, const QString &text, MessageIcon icon, BoxBl
         box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Above a board window that is kept on top.
-    if (owner && owner->windowHandle()
-        && owner->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint))
+    if (stacking == BoxStacking::OnTop
+        || (owner && owner->windowHandle()
+            && owner->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint)))
         box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QEventLoop loop;
     QObject::connect(box, &QMessageBox::finished, &loop, &QEventLoop::quit);

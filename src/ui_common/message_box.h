@@ -16,8 +16,18 @@ enum class BoxBlocks : unsigned char {
     Owner,
 };
 
+// Where the box stacks.
+enum class BoxStacking : unsigned char {
+    // Above its owner (transient for it), and with it above other windows when it is kept on
+    // top.
+    OverOwner,
+    // Above other windows, like a window kept on top: a box without owner that must be seen
+    // over one.
+    OnTop,
+};
+
 // Returns when the box is closed or its owner destroyed (the owner takes the box with it).
-void ShowMessageBox(
-    QWidget *owner, const QString &text, MessageIcon icon, BoxBlocks blocks = BoxBlocks::Nothing);
+void ShowMessageBox(QWidget *owner, const QString &text, MessageIcon icon,
+    BoxBlocks blocks = BoxBlocks::Nothing, BoxStacking stacking = BoxStacking::OverOwner);
 // A text with single carriage returns as line breaks, as the box shows it.
 QString MessageBoxText(const QString &text);
