@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: MIT
 # make run    build and start the game (the game preset: no tests, no benchmarks)
 # make test   build and run every test: the default build, the sanitizer build,
-#             the fuzz targets for a short while, and the format check
+#             the fuzz targets for a short while, the format check, and whether every
+#             listed mutation still applies
 JOBS ?= $(shell nproc)
 # Found in the tree, not asked of git: a source tarball has no repository.
 SOURCES = $(shell find src tests bench fuzz packaging -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
-.PHONY: run game build test test-default test-asan test-fuzz format format-check bench package clean
+.PHONY: run game build test mutants-check test-default test-asan test-fuzz format format-check bench package clean
 
 build:
 	cmake --preset default
@@ -19,8 +20,12 @@ game:
 run: game
 	./build/game/src/ui/tekkoro
 
-test: format-check test-default test-asan test-fuzz
+test: format-check mutants-check test-default test-asan test-fuzz
 	@echo "make test: all checks passed"
+
+# Builds nothing: a list whose code has moved goes red here, not only when the mutants are run.
+mutants-check:
+	tests/mutants/run-mutants --check
 
 test-default:
 	cmake --preset default

@@ -3,7 +3,9 @@
 // own pretend network (tests/lan/lan_harness.h). The first byte chooses what this copy has sent
 // before (queries, challenges, acceptances); the rest is split at NUL bytes into datagrams, each
 // from one of a few addresses and ports chosen by its first byte.
+#include "board_patterns.h"
 #include "lan_harness.h"
+#include "player_types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +33,7 @@ void CheckGrid()
 void CheckWindows(const Computer &alpha)
 {
     for (const FakeWindows::Reply &r : alpha.windows.replies)
-        if ((r.answer != 1 && r.answer != 2) || r.pattern < 1 || r.pattern > 4 || r.side < 1
-            || r.side > 2)
+        if ((r.answer != 1 && r.answer != 2) || !IsPattern(r.pattern) || r.side < 1 || r.side > 2)
             std::abort();
     for (std::int16_t index : alpha.view.sent)
         if (index < 1 || index > 64)
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (setup & (1u << (2 + i)))
                 alpha.session.sendChallenger(name, "");
             if (setup & (1u << (4 + i)))
-                alpha.session.sendResponse(name, 1, static_cast<std::int16_t>(1 + (setup >> 3) % 4),
+                alpha.session.sendResponse(name, 1,
+                    static_cast<std::int16_t>(1 + (setup >> 3) % kPatternCount),
                     static_cast<std::int16_t>(1 + (setup >> 6) % 2), "");
         }
     });
@@ -85,13 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         alpha.receive(std::string(datagram), kAddresses[from % 4], port);
         alpha.on([&] {
             // A move made here now and then, as the board window would.
-            if (alpha.controller.playerType() >= 4 && !alpha.controller.waitingForPeer())
+            if (IsMatchPlayerType(alpha.controller.playerType())
+                && !alpha.controller.waitingForPeer())
                 alpha.controller.picBoard_Click(
                     static_cast<std::int16_t>(1 + datagram.size() % 64));
             CheckGrid();
             const std::int16_t type = alpha.controller.playerType();
             const std::int16_t pattern = alpha.controller.patternType();
-            if (type < 1 || type > 5 || pattern < 1 || pattern > 4)
+            if (type < 1 || type > kPlayerTypeCount || !IsPattern(pattern))
                 std::abort();
         });
         CheckWindows(alpha);

@@ -2,6 +2,7 @@
 // Arbitrary sender names and messages through the real letter, reply and challenge windows,
 // drawn on the offscreen platform. The first byte chooses the reply's values; the rest is the
 // sender, a NUL, then the message, both read as a datagram's text is.
+#include "board_patterns.h"
 #include "frm_fight.h"
 #include "frm_response.h"
 #include "peer_sender.h"
@@ -77,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     {
         PeerWindowsQt windows(sender, {}, {});
         windows.openLetter(from, message);
-        windows.openReply(from, std::int16_t(1 + values % 2), std::int16_t(1 + (values >> 1) % 4),
-            std::int16_t(1 + (values >> 3) % 2), message);
+        windows.openReply(from, std::int16_t(1 + values % 2),
+            std::int16_t(1 + (values >> 1) % kPatternCount), std::int16_t(1 + (values >> 3) % 2),
+            message);
         windows.addRunningComputer(from);
         OpenAndDraw<frmFight>(QStringLiteral(u" から挑戦状が届きました"), from);
         OpenAndDraw<frmResponse>(QStringLiteral(u" から返事が届きました"), from);

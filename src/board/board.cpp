@@ -2,26 +2,14 @@
 #include "board.h"
 
 #include "board_display.h"
+#include "board_patterns.h"
 #include "wait_time.h"
 
 Grid gintBoard {};
 
 namespace {
 
-struct Square
-{
-    std::int16_t x;
-    std::int16_t y;
-};
-
-// Walls of patterns 2, 3 and 4, in the order they are laid.
-constexpr Square kCorners[] = {{1, 1}, {1, 8}, {8, 1}, {8, 8}};
-constexpr Square kBesideCorners[]
-    = {{1, 2}, {2, 1}, {1, 7}, {2, 8}, {7, 1}, {8, 2}, {7, 8}, {8, 7}};
-constexpr Square kInsideCorners[] = {{2, 2}, {2, 7}, {7, 2}, {7, 7}};
-
-template<std::size_t N>
-void layWalls(const Square (&walls)[N])
+void layWalls(std::span<const Square> walls)
 {
     for (const Square &s : walls) {
         gintBoard[s.x][s.y] = kWall;
@@ -103,19 +91,9 @@ void InitBoard(std::int16_t pattern)
         gintBoard[0][y] = kWall;
     for (int y = 0; y <= 9; ++y)
         gintBoard[9][y] = kWall;
-    switch (pattern) {
-    case 2:
-        layWalls(kCorners);
-        break;
-    case 3:
-        layWalls(kBesideCorners);
-        break;
-    case 4:
-        layWalls(kInsideCorners);
-        break;
-    default:
-        break;
-    }
+    // Any other number lays the board without walls, like the first pattern.
+    if (IsPattern(pattern))
+        layWalls(PatternOf(pattern).walls);
     SetStone(4, 5, 1);
     SetStone(5, 4, 1);
     SetStone(5, 5, 2);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The grid, the board patterns and the rules of a move.
+// The grid and the rules of a move (the patterns are in board_patterns.h).
 #pragma once
 
 #include <array>

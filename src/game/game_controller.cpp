@@ -2,10 +2,12 @@
 #include "game_controller.h"
 
 #include "board.h"
+#include "board_patterns.h"
 #include "calc.h"
 #include "cls_player.h"
 #include "game_texts.h"
 #include "game_view.h"
+#include "player_types.h"
 #include "wait_time.h"
 
 #include <utility>
@@ -111,7 +113,8 @@ void GameController::receiveMove(std::int16_t index, std::function<bool()> accep
 void GameController::startMatch(
     std::int16_t playerType, std::int16_t pattern, std::function<void()> prelude)
 {
-    if ((playerType != 4 && playerType != 5) || pattern < 1 || pattern > 4)
+    if ((playerType != kMatchMovingFirst && playerType != kMatchMovingSecond)
+        || !IsPattern(pattern))
         return;
     run(
         [this, playerType, pattern, prelude = std::move(prelude)] {
@@ -132,25 +135,24 @@ bool GameController::waitingForPeer() const
 
 void GameController::choosePlayerType(std::int16_t type)
 {
-    for (std::int16_t item = 1; item <= 3; ++item)
+    for (std::int16_t item = 1; item <= kMenuPlayerTypeCount; ++item)
         mView.setMenuChecked(MenuItem::Menu_Setting_Player_Type, item, false);
-    if (type >= 1 && type <= 3)
+    if (type >= 1 && type <= kMenuPlayerTypeCount)
         mView.setMenuChecked(MenuItem::Menu_Setting_Player_Type, type, true);
-    // Kinds of side 1 and side 2 for player types 1..5; other types leave them as they are.
-    static constexpr std::int16_t kKinds[5][2] = {{kHuman, kComputer}, {kComputer, kHuman},
-        {kHuman, kHuman}, {kHuman, kRemote}, {kRemote, kHuman}};
-    if (type >= 1 && type <= 5) {
-        gintPlayerKind[1] = kKinds[type - 1][0];
-        gintPlayerKind[2] = kKinds[type - 1][1];
+    // Other types leave the kinds as they are.
+    if (type >= 1 && type <= kPlayerTypeCount) {
+        const PlayerType &kinds = kPlayerTypes[static_cast<std::size_t>(type - 1)];
+        gintPlayerKind[1] = kinds.firstKind;
+        gintPlayerKind[2] = kinds.secondKind;
     }
     mintPlayerType = type;
 }
 
 void GameController::choosePattern(std::int16_t pattern)
 {
-    for (std::int16_t item = 1; item <= 4; ++item)
+    for (std::int16_t item = 1; item <= kPatternCount; ++item)
         mView.setMenuChecked(MenuItem::Menu_Setting_Pattern_Type, item, false);
-    if (pattern >= 1 && pattern <= 4)
+    if (IsPattern(pattern))
         mView.setMenuChecked(MenuItem::Menu_Setting_Pattern_Type, pattern, true);
     mintPatternType = pattern;
     InitBoard(pattern);
@@ -161,9 +163,9 @@ void GameController::setGameMenus(bool playing)
     mView.setMenuEnabled(MenuItem::Menu_File_Start, 0, !playing);
     mView.setMenuEnabled(MenuItem::Menu_File_Stop, 0, playing);
     mView.setMenuEnabled(MenuItem::Menu_File_Challenge, 0, !playing);
-    for (std::int16_t item = 1; item <= 3; ++item)
+    for (std::int16_t item = 1; item <= kMenuPlayerTypeCount; ++item)
         mView.setMenuEnabled(MenuItem::Menu_Setting_Player_Type, item, !playing);
-    for (std::int16_t item = 1; item <= 4; ++item)
+    for (std::int16_t item = 1; item <= kPatternCount; ++item)
         mView.setMenuEnabled(MenuItem::Menu_Setting_Pattern_Type, item, !playing);
 }
 
@@ -191,7 +193,7 @@ void GameController::start()
 
 void GameController::stop()
 {
-    if (mintPlayerType >= 4)
+    if (IsMatchPlayerType(mintPlayerType))
         choosePlayerType(1);
     InitBoard(mintPatternType);
     setGameMenus(false);

@@ -30,8 +30,8 @@ public:
     // comes the move is played only if `accept` (checked then, may be empty) agrees, the side to
     // move is remote and the move is legal; otherwise it is dropped.
     void receiveMove(std::int16_t index, std::function<bool()> accept = {});
-    // Runs `prelude` (may be empty), then Stop, the player type (4 or 5), the pattern (1..4) and
-    // Start, as one command. Other values are dropped.
+    // Runs `prelude` (may be empty), then Stop, the player type (one of a match's), the pattern
+    // and Start, as one command. Other values are dropped.
     void startMatch(
         std::int16_t playerType, std::int16_t pattern, std::function<void()> prelude = {});
 

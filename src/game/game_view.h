@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// Menu items the controller enables, disables or checks. The arrays take an index
-// (player type 1..3, pattern 1..4); the single items take 0.
+// Menu items the controller enables, disables or checks. The arrays take an index from 1 (a
+// player type of the menu, a pattern); the single items take 0.
 enum class MenuItem : std::uint8_t {
     Menu_File_Start,
     Menu_File_Stop,

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-std::string gstrCompName;
-
 namespace {
 
 // A number field that selects one of lowest..highest, or nullopt.

@@ -3,6 +3,7 @@
 // messages it receives. Plain C++: the link, the windows and the controller come in from outside.
 #pragma once
 
+#include "own_name.h"
 #include "peer_sender.h"
 
 #include <cstddef>
@@ -24,8 +25,6 @@ struct PeerSource
     std::string address;
     std::uint16_t port = 0;
 };
-
-extern std::string gstrCompName; // this computer's name, read when the board window loads
 
 // Commands queued in the controller refer to the session: it must outlive the controller's
 // queue (in the program both live as long as the board window).

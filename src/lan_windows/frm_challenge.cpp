@@ -5,9 +5,9 @@
 #include "compname_file.h"
 #include "datagram_limit.h"
 #include "message_box.h"
+#include "own_name.h"
 #include "peer_message.h"
 #include "peer_sender.h"
-#include "peer_session.h"
 #include "peer_text.h"
 #include "twips_layout.h"
 

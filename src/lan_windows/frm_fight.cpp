@@ -4,9 +4,9 @@
 #include "caption_frame.h"
 #include "comma_filter.h"
 #include "datagram_limit.h"
+#include "own_name.h"
 #include "peer_message.h"
 #include "peer_sender.h"
-#include "peer_session.h"
 #include "received_letter.h"
 #include "twips_layout.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "frm_about.h"
 
-#include "frm_board.h"
 #include "program_icon.h"
+#include "view_top.h"
 
 #include <QLabel>
 #include <QPointer>

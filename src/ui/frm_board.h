@@ -5,6 +5,7 @@
 #include "game_controller.h"
 #include "game_view.h"
 #include "lan_play.h"
+#include "view_top.h"
 
 #include <QMainWindow>
 
@@ -15,9 +16,6 @@
 class BoardCells;
 class QAction;
 class QLabel;
-
-// Whether the board window is kept above all other windows; true after load.
-extern bool gblnViewTop;
 
 class frmBoard final : public QMainWindow, public GameView
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "board.h"
+#include "board_patterns.h"
 #include "board_text.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_F(Rules, StartingPositionHasFourSingleStoneMovesForEachSide)
 
 TEST_F(Rules, RingIsWallAfterEveryPattern)
 {
-    for (std::int16_t pattern = 0; pattern <= 5; ++pattern) {
+    for (std::int16_t pattern = 0; pattern <= kPatternCount + 1; ++pattern) {
         InitBoard(pattern);
         for (int i = 0; i <= 9; ++i) {
             EXPECT_EQ(gintBoard[i][0], kWall);
@@ -65,11 +66,15 @@ TEST_F(Rules, PatternsWallOffTheirSquaresAndNothingElse)
         std::int16_t pattern;
         std::vector<std::pair<int, int>> walls;
     };
+    // One row a pattern, by number, then the numbers that are none.
     const Case cases[] = {
         {1, {}}, {2, {{1, 1}, {1, 8}, {8, 1}, {8, 8}}},
         {3, {{1, 2}, {2, 1}, {1, 7}, {2, 8}, {7, 1}, {8, 2}, {7, 8}, {8, 7}}},
-        {4, {{2, 2}, {2, 7}, {7, 2}, {7, 7}}}, {9, {}}, // unknown patterns lay the normal board
+        {4, {{2, 2}, {2, 7}, {7, 2}, {7, 7}}}, {0, {}}, {kPatternCount + 1, {}},
+        {9, {}}, // unknown patterns lay the normal board
     };
+    for (std::int16_t pattern = 1; pattern <= kPatternCount; ++pattern)
+        EXPECT_EQ(cases[pattern - 1].pattern, pattern) << "pattern " << pattern << " has no row";
     for (const Case &c : cases) {
         InitBoard(c.pattern);
         int walls = 0;
@@ -204,8 +209,9 @@ TEST(ConvertPos, ModesAreInverseOnEveryCell)
         std::int16_t back = 0;
         ConvertPos(x, y, back, 1);
         EXPECT_EQ(back, index);
-        if (index % 8 == 0)
+        if (index % 8 == 0) {
             EXPECT_EQ(x, 8) << index;
+        }
     }
     struct Corner
     {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "board_patterns.h"
 #include "board_text.h"
 #include "calc.h"
 
@@ -190,7 +191,7 @@ TEST(CalcNextMove, PropertyLegalAndGridUnchangedOverRandomGames)
     std::mt19937 random(12345);
     int positions = 0;
     for (int game = 0; game < 200; ++game) {
-        InitBoard(static_cast<std::int16_t>(1 + game % 4));
+        InitBoard(static_cast<std::int16_t>(1 + game % kPatternCount));
         std::int16_t side = 1;
         for (int ply = 0; ply < 70; ++ply) {
             const std::int16_t other = side == 1 ? 2 : 1;

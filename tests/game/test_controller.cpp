@@ -75,6 +75,46 @@ TEST_F(Controller, ResultBoxShowsTheFinalPositionBeforeStop)
     EXPECT_EQ(std::count(atBox.begin(), atBox.end(), 'W'), 0);
 }
 
+// Games that end with stones of both colours (and walls) on the board: each is counted once,
+// by its colour, walls by neither.
+TEST_F(Controller, ResultCountsEachColourOnAMixedBoard)
+{
+    struct Case
+    {
+        const char *name;
+        const char *const rows[8];
+        const char *result;
+    };
+    // Red's only move is (3, 1), taking (2, 1); then neither side has a move.
+    const Case cases[] = {
+        {"white wins",
+            {"......WW", "......WW", "........", "........", "........", "........", "........",
+                "RW......"},
+            "*** ゲーム終了 ***\r\r結果\r先手(赤)： 3個．\r後手(白)： "
+            "4個．\r\r後手(白)の勝利です．"},
+        {"red wins beside walls",
+            {"RR....WW", "RR....WW", "........", "###.....", "........", "........", "........",
+                "RW......"},
+            "*** ゲーム終了 ***\r\r結果\r先手(赤)： 7個．\r後手(白)： "
+            "4個．\r\r先手(赤)の勝利です．"},
+        {"a draw",
+            {"......WW", ".......W", "........", "........", "........", "........", "........",
+                "RW......"},
+            "*** ゲーム終了 ***\r\r結果\r先手(赤)： 3個．\r後手(白)： 3個．\r\r引き分けです．"},
+    };
+    for (const Case &c : cases) {
+        controller.Menu_Setting_Player_Type_Click(3);
+        controller.Menu_File_Start_Click();
+        gintBoard = GridFromText(c.rows);
+        view.boxes.clear();
+        const std::vector<std::int16_t> moves = legalIndices(1);
+        ASSERT_EQ(moves.size(), 1U) << c.name;
+        controller.picBoard_Click(moves[0]);
+        EXPECT_EQ(view.boxes, std::vector<std::string> {c.result}) << c.name;
+        expectStopped();
+    }
+}
+
 TEST_F(Controller, IllegalClicksWarnAndChangeNothing)
 {
     struct Case
@@ -166,9 +206,9 @@ TEST_F(Controller, ComputerGamesRunToTheEnd)
 
 TEST_F(Controller, NetworkMatchSendsOnlyWhenThePeerIsNext)
 {
-    controller.startMatch(4, 1);
-    EXPECT_EQ(controller.playerType(), 4);
-    for (std::int16_t i = 1; i <= 3; ++i)
+    controller.startMatch(kMatchMovingFirst, 1);
+    EXPECT_EQ(controller.playerType(), kMatchMovingFirst);
+    for (std::int16_t i = 1; i <= kMenuPlayerTypeCount; ++i)
         EXPECT_FALSE(view.isChecked(MenuItem::Menu_Setting_Player_Type, i));
     EXPECT_TRUE(view.cellsEnabled);
     controller.picBoard_Click(27);
@@ -196,7 +236,7 @@ TEST_F(Controller, NetworkMatchSendsOnlyWhenThePeerIsNext)
 
 TEST_F(Controller, SecondPlayerOfAMatchWaitsLockedForTheFirstMove)
 {
-    controller.startMatch(5, 3);
+    controller.startMatch(kMatchMovingSecond, 3);
     EXPECT_EQ(view.status, "先手(赤)の番です．");
     EXPECT_FALSE(view.cellsEnabled);
     EXPECT_TRUE(view.busyPointer);
@@ -211,7 +251,7 @@ TEST_F(Controller, SecondPlayerOfAMatchWaitsLockedForTheFirstMove)
 
 TEST_F(Controller, StopDuringAMatchReturnsToTypeOneAndSendsNothing)
 {
-    controller.startMatch(4, 2);
+    controller.startMatch(kMatchMovingFirst, 2);
     controller.picBoard_Click(27);
     controller.Menu_File_Stop_Click();
     expectStopped();
@@ -226,7 +266,10 @@ TEST_F(Controller, StopDuringAMatchReturnsToTypeOneAndSendsNothing)
 
 TEST_F(Controller, MatchStartRefusesValuesOutsideTheTables)
 {
-    for (auto [type, pattern] : {std::pair {3, 1}, {6, 1}, {4, 0}, {5, 5}, {0, 0}}) {
+    const int past = kPatternCount + 1;
+    for (auto [type, pattern] :
+        {std::pair<int, int> {kMenuPlayerTypeCount, 1}, {kPlayerTypeCount + 1, 1},
+            {kMatchMovingFirst, 0}, {kMatchMovingSecond, past}, {0, 0}}) {
         controller.startMatch(static_cast<std::int16_t>(type), static_cast<std::int16_t>(pattern));
         EXPECT_EQ(controller.playerType(), 1) << type << "/" << pattern;
         EXPECT_EQ(controller.patternType(), 1) << type << "/" << pattern;

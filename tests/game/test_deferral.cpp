@@ -75,7 +75,7 @@ TEST_F(Deferral, StopDuringTheComputersLastMoveShowsNoResult)
 
 TEST_F(Deferral, ReceivedMoveIsHeldUntilTheOwnMoveHasBeenSent)
 {
-    controller.startMatch(4, 1);
+    controller.startMatch(kMatchMovingFirst, 1);
     // White answers red's (3,4) (cell 27) with (3,3) (cell 19).
     atFirstReversal(display, log, [&] { controller.receiveMove(19); });
     log.clear();
@@ -94,10 +94,10 @@ TEST_F(Deferral, ReceivedMoveIsHeldUntilTheOwnMoveHasBeenSent)
 TEST_F(Deferral, MatchStartDuringAComputerMoveRunsAfterIt)
 {
     controller.Menu_Setting_Player_Type_Click(2);
-    atFirstReversal(display, log, [&] { controller.startMatch(5, 4); });
+    atFirstReversal(display, log, [&] { controller.startMatch(kMatchMovingSecond, 4); });
     controller.Menu_File_Start_Click();
     // The computer's opening ran to its end, then the match was laid out and started.
-    EXPECT_EQ(controller.playerType(), 5);
+    EXPECT_EQ(controller.playerType(), kMatchMovingSecond);
     EXPECT_EQ(gintBoard[2][2], kWall);
     EXPECT_EQ(gintBoard[3][4], kEmpty) << "the match starts on a fresh board";
     EXPECT_EQ(view.status, "先手(赤)の番です．");
@@ -115,15 +115,15 @@ TEST_F(Deferral, QueuedCommandsRunInArrivalOrder)
         bool stopFirst;
         std::int16_t expectedType;
     };
-    for (const Case c :
-        {Case {"match start, then Stop", false, 1}, Case {"Stop, then match start", true, 4}}) {
+    for (const Case c : {Case {"match start, then Stop", false, 1},
+             Case {"Stop, then match start", true, kMatchMovingFirst}}) {
         controller.Menu_Setting_Player_Type_Click(1);
         controller.Menu_File_Start_Click();
         bool matchRan = false;
         std::string statusAtMatch;
         atFirstReversal(display, log, [&] {
             auto match = [&] {
-                controller.startMatch(4, 1, [&] {
+                controller.startMatch(kMatchMovingFirst, 1, [&] {
                     matchRan = true;
                     statusAtMatch = view.status;
                 });
@@ -162,13 +162,13 @@ TEST_F(Deferral, ReceivedMoveIsJudgedWhenItsTurnComes)
     // The check of a held move runs after the commands queued before it, not on arrival: a
     // match against another opponent, queued first, turns away the old opponent's move.
     std::string opponent = "A";
-    controller.startMatch(4, 1);
+    controller.startMatch(kMatchMovingFirst, 1);
     atFirstReversal(display, log, [&] {
-        controller.startMatch(5, 1, [&] { opponent = "B"; });
+        controller.startMatch(kMatchMovingSecond, 1, [&] { opponent = "B"; });
         controller.receiveMove(27, [&] { return opponent == "A"; });
     });
     controller.picBoard_Click(27);
-    EXPECT_EQ(controller.playerType(), 5);
+    EXPECT_EQ(controller.playerType(), kMatchMovingSecond);
     EXPECT_EQ(gintBoard[3][4], kEmpty) << "the old opponent's move was played";
     EXPECT_TRUE(controller.waitingForPeer());
     controller.receiveMove(27, [&] { return opponent == "B"; });

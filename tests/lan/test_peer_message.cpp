@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,27 @@ struct NumberCase
     std::optional<std::int16_t> rounded;
 };
 
+// A field as a test name: letters and digits as they are, the other characters by their names.
+std::string RowName(std::string_view field)
+{
+    static const std::map<char, std::string> kWords = {{' ', "space"}, {'\t', "tab"},
+        {'\n', "newline"}, {'.', "dot"}, {',', "comma"}, {'-', "minus"}, {'+', "plus"}};
+    std::string name;
+    for (const char c : field) {
+        const auto word = kWords.find(c);
+        if (word == kWords.end()) {
+            name += c;
+            continue;
+        }
+        if (!name.empty() && name.back() != '_')
+            name += '_';
+        name += word->second + '_';
+    }
+    if (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name.empty() ? "empty" : name;
+}
+
 class NumberField : public ::testing::TestWithParam<NumberCase>
 {
 };
@@ -111,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(PeerNumbers, NumberField,
         NumberCase {"32767", 32767, 32767}, NumberCase {"32767.5", 32767.5, {}},
         NumberCase {"32768", 32768, {}}, NumberCase {"-32768", -32768, -32768},
         NumberCase {"65556", 65556, {}}, NumberCase {"0000000000000000000000012", 12, 12},
-        NumberCase {"99999999999999999999", 1e20, {}}));
+        NumberCase {"99999999999999999999", 1e20, {}}),
+    [](const ::testing::TestParamInfo<NumberCase> &info) { return RowName(info.param.field); });
 
 TEST(PeerNumbers, HugeNumberIsInfiniteNotAnError)
 {
@@ -172,8 +195,9 @@ TEST(PeerMessages, PeekReadsCommandAndAddresseeFromTheBytes)
     for (const Case &c : cases) {
         EXPECT_EQ(PeekPeerCommand(c.bytes, own), c.command) << c.bytes.substr(0, 40);
         const std::optional<PeerMessage> read = ReadPeerMessage(c.bytes);
-        if (read && read->to == "ALPHA")
+        if (read && read->to == "ALPHA") {
             EXPECT_EQ(PeekPeerCommand(c.bytes, own), read->command);
+        }
     }
 }
 

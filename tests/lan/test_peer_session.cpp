@@ -115,6 +115,12 @@ const std::vector<DropCase> &DropCases()
         {"BATTLE with two fields", AcceptedBravo, "BATTLE,ALPHA", "10.0.0.2"},
         {"PUT from another computer", InMatchWithBravo, "PUT,ALPHA,CHARLIE,19", "10.0.0.3"},
         {"PUT from a forged address", InMatchWithBravo, "PUT,ALPHA,BRAVO,19", "10.0.0.66"},
+        {"PUT from neither of two addresses",
+            [](Session &s) {
+                s.lan.network.dns["BRAVO"] = {"10.0.0.2", "10.0.0.12"};
+                InMatchWithBravo(s);
+            },
+            "PUT,ALPHA,BRAVO,19", "10.0.0.66"},
         {"PUT from another port of the right address", InMatchWithBravo, "PUT,ALPHA,BRAVO,19",
             "10.0.0.2", 1000},
         {"PUT with three fields", InMatchWithBravo, "PUT,ALPHA,BRAVO", "10.0.0.2"},
@@ -187,16 +193,40 @@ TEST_P(ActedOn, ChangesSomething)
     EXPECT_NE(trace(alpha), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Datagrams, ActedOn,
-    ::testing::Values(ControlCase {"RunCheck", Nothing, "RUNCHECK,ALPHA,BRAVO"},
+// The same datagrams from the second of BRAVO's two IPv4 addresses: a computer with two
+// addresses may answer from either.
+class ActedOnFromSecondAddress : public ActedOn
+{
+};
+
+TEST_P(ActedOnFromSecondAddress, ChangesSomething)
+{
+    const ControlCase &row = GetParam();
+    lan.network.dns["BRAVO"] = {"10.0.0.2", "10.0.0.12"};
+    row.prepare(*this);
+    alpha.link.sent.clear();
+    const Trace before = trace(alpha);
+    alpha.receive(row.text, "10.0.0.12");
+    EXPECT_NE(trace(alpha), before);
+}
+
+const auto kControlCases
+    = ::testing::Values(ControlCase {"RunCheck", Nothing, "RUNCHECK,ALPHA,BRAVO"},
         ControlCase {"Running", SentRunCheckToBravo, "RUNNING,ALPHA,BRAVO"},
         ControlCase {"Challenger", Nothing, "CHALLENGER,ALPHA,BRAVO,"},
         ControlCase {"Response", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,1,3,2,"},
         ControlCase {"Declining", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,2,4,2,"},
         ControlCase {"Battle", AcceptedBravo, "BATTLE,ALPHA,BRAVO"},
         ControlCase {"Put", InMatchWithBravo, "PUT,ALPHA,BRAVO,19"},
-        ControlCase {"PutRounded", InMatchWithBravo, "PUT,ALPHA,BRAVO, 19.4"}),
-    [](const ::testing::TestParamInfo<ControlCase> &info) { return std::string(info.param.name); });
+        ControlCase {"PutRounded", InMatchWithBravo, "PUT,ALPHA,BRAVO, 19.4"});
+
+std::string ControlCaseName(const ::testing::TestParamInfo<ControlCase> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Datagrams, ActedOn, kControlCases, ControlCaseName);
+INSTANTIATE_TEST_SUITE_P(Datagrams, ActedOnFromSecondAddress, kControlCases, ControlCaseName);
 
 // The lines a refused datagram of an awaited computer writes to standard error.
 std::vector<std::string> StderrLines(const std::function<void()> &action)

@@ -110,6 +110,8 @@ void TestFrmChallenge::discoveryQueriesEveryListedName()
     QVERIFY(ShowAndActivate(window));
 
     QCOMPARE(sender.runChecks, queried);
+    // Each run begins anew: answers to an earlier run's queries are not listed in this one.
+    QCOMPARE(sender.discoveries, 1);
     QVERIFY(boxes.seen.empty());
     QVERIFY(window && window->isVisible());
     // Discovery itself lists nothing: only answers do.
@@ -155,6 +157,7 @@ void TestFrmChallenge::missingOrUnreadableFileClosesTheWindow()
     QCOMPARE(box.buttonCount, 1);
     QVERIFY(box.okButton);
     QVERIFY(sender.runChecks.empty());
+    QCOMPARE(sender.discoveries, 0);
 }
 
 void TestFrmChallenge::fileIsTakenFromTheFirstFolderThatHasOne()
@@ -225,6 +228,7 @@ void TestFrmChallenge::discoveryRunsAtTheFirstActivationOnly()
     QVERIFY(ShowAndActivate(window));
 
     QCOMPARE(sender.runChecks.size(), std::size_t(1));
+    QCOMPARE(sender.discoveries, 1);
     delete window.data();
 }
 
@@ -244,6 +248,7 @@ void TestFrmChallenge::updateEmptiesTheListAndKeepsTheCount()
     QCOMPARE(window->lstRunCompList->count(), 0);
     QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：2"));
     QCOMPARE(sender.runChecks, (Names {"BRAVO", "CHARLIE", "BRAVO", "CHARLIE"}));
+    QCOMPARE(sender.discoveries, 2);
     QVERIFY(window->isVisible());
 
     window->addRunningComputer(QStringLiteral("CHARLIE"));

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "board.h"
+#include "board_patterns.h"
 #include "cls_player.h"
 #include "game_controller.h"
+#include "player_types.h"
 #include "recording_view.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +57,9 @@ protected:
         EXPECT_TRUE(view.isEnabled(MenuItem::Menu_File_Start));
         EXPECT_FALSE(view.isEnabled(MenuItem::Menu_File_Stop));
         EXPECT_TRUE(view.isEnabled(MenuItem::Menu_File_Challenge));
-        for (std::int16_t i = 1; i <= 3; ++i)
+        for (std::int16_t i = 1; i <= kMenuPlayerTypeCount; ++i)
             EXPECT_TRUE(view.isEnabled(MenuItem::Menu_Setting_Player_Type, i));
-        for (std::int16_t i = 1; i <= 4; ++i)
+        for (std::int16_t i = 1; i <= kPatternCount; ++i)
             EXPECT_TRUE(view.isEnabled(MenuItem::Menu_Setting_Pattern_Type, i));
         EXPECT_FALSE(controller.busy());
     }
@@ -67,9 +69,9 @@ protected:
         EXPECT_FALSE(view.isEnabled(MenuItem::Menu_File_Start));
         EXPECT_TRUE(view.isEnabled(MenuItem::Menu_File_Stop));
         EXPECT_FALSE(view.isEnabled(MenuItem::Menu_File_Challenge));
-        for (std::int16_t i = 1; i <= 3; ++i)
+        for (std::int16_t i = 1; i <= kMenuPlayerTypeCount; ++i)
             EXPECT_FALSE(view.isEnabled(MenuItem::Menu_Setting_Player_Type, i));
-        for (std::int16_t i = 1; i <= 4; ++i)
+        for (std::int16_t i = 1; i <= kPatternCount; ++i)
             EXPECT_FALSE(view.isEnabled(MenuItem::Menu_Setting_Pattern_Type, i));
     }
 

@@ -44,6 +44,8 @@ private slots:
     void boardIsATableOfNamedCells();
     void namesFollowEveryMove();
     void focusCellIsTheFocusedChild();
+    void pressActionPlaysTheCell_data();
+    void pressActionPlaysTheCell();
     void statusTextIsNamed();
     void bannerTextIsNamed();
 
@@ -186,6 +188,56 @@ void TestBoardAccessible::focusCellIsTheFocusedChild()
     QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("4 の 5、赤"));
     QVERIFY(focused->state().focused);
     QVERIFY(!QAccessible::queryAccessibleInterface(mBoard->cells()->cell(28))->state().focused);
+}
+
+void TestBoardAccessible::pressActionPlaysTheCell_data()
+{
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name"); // of the cell afterwards
+    QTest::addColumn<QString>("status"); // afterwards
+    QTest::addColumn<QString>("box"); // the text of the one box shown, if any
+    const QString red = QStringLiteral("先手(赤)の番です．");
+    QTest::newRow("a legal square") << 1 << true << 27 << QStringLiteral("3 の 4、赤")
+                                    << QStringLiteral("後手(白)の番です．") << QString();
+    QTest::newRow("a square that closes no run") << 1 << true << 1 << QStringLiteral("1 の 1、空き")
+                                                 << red << QStringLiteral("入力箇所が不適切です．");
+    QTest::newRow("a taken square") << 1 << true << 28 << QStringLiteral("4 の 4、白") << red
+                                    << QStringLiteral("入力箇所が不適切です．");
+    QTest::newRow("a wall") << 2 << true << 1 << QStringLiteral("1 の 1、壁") << red << QString();
+    QTest::newRow("the board before a game")
+        << 1 << false << 27 << QStringLiteral("3 の 4、空き") << QString() << QString();
+}
+
+// A screen reader's "press" on a cell is a click on it: the same move, box or nothing.
+void TestBoardAccessible::pressActionPlaysTheCell()
+{
+    QFETCH(int, pattern);
+    QFETCH(bool, started);
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, status);
+    QFETCH(QString, box);
+    item(QStringLiteral("Menu_Setting_Pattern_Type%1").arg(pattern).toLatin1().constData())
+        ->trigger();
+    item("Menu_Setting_Player_Type3")->trigger();
+    if (started)
+        item("Menu_File_Start")->trigger();
+    QAccessibleInterface *cell
+        = QAccessible::queryAccessibleInterface(mBoard->cells()->cell(index));
+    QAccessibleActionInterface *actions = cell->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+    MessageBoxCatcher catcher;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(50);
+    QCOMPARE(cell->text(QAccessible::Name), name);
+    QCOMPARE(mBoard->statusLabel()->text(), status);
+    QCOMPARE(catcher.boxes.size(), std::size_t(box.isEmpty() ? 0 : 1));
+    if (!box.isEmpty())
+        QCOMPARE(catcher.boxes[0].text, box);
+    verifyNamesMatchGrid();
 }
 
 void TestBoardAccessible::statusTextIsNamed()

@@ -101,6 +101,8 @@ private slots:
     void arrowsMoveTheFocusCell();
     void keysPlayAsAClick_data();
     void keysPlayAsAClick();
+    void heldKeys_data();
+    void heldKeys();
     void lockedBoardIgnoresKeys_data();
     void lockedBoardIgnoresKeys();
     void networkMoveByKeysSendsThePut_data();
@@ -281,6 +283,65 @@ void TestBoardKeyboard::keysPlayAsAClick()
     QCOMPARE(byKeys.boxes.size(), legal ? std::size_t(0) : std::size_t(1));
     if (!legal)
         QVERIFY(byKeys.boxes[0].contains(QStringLiteral("入力箇所が不適切です．")));
+}
+
+void TestBoardKeyboard::heldKeys_data()
+{
+    QTest::addColumn<QList<Qt::Key>>("before"); // pressed and let go first
+    QTest::addColumn<Qt::Key>("held");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("stonesChanged");
+    QTest::addColumn<int>("boxes");
+    // A held Space or Enter plays the cell once: the repeats would land on the stone just put.
+    for (auto [key, name] : {std::pair {Qt::Key_Space, "Space"},
+             std::pair {Qt::Key_Return, "Return"}, std::pair {Qt::Key_Enter, "Enter"}}) {
+        QTest::addRow("%s held on a legal square plays once", name)
+            << QList<Qt::Key> {Qt::Key_Left} << key << 3 << 27 << 2 << 0;
+    }
+    QTest::newRow("Space held on a taken square warns once")
+        << QList<Qt::Key> {} << Qt::Key_Space << 3 << 28 << 0 << 1;
+    // A held arrow goes on, a cell a repeat, and stops at the edge.
+    QTest::newRow("left held") << QList<Qt::Key> {} << Qt::Key_Left << 2 << 25 << 0 << 0;
+    QTest::newRow("up held to the edge") << QList<Qt::Key> {} << Qt::Key_Up << 9 << 60 << 0 << 0;
+}
+
+void TestBoardKeyboard::heldKeys()
+{
+    QFETCH(QList<Qt::Key>, before);
+    QFETCH(Qt::Key, held);
+    QFETCH(int, repeats);
+    QFETCH(int, focus);
+    QFETCH(int, stonesChanged);
+    QFETCH(int, boxes);
+    makeBoard();
+    item("Menu_Setting_Player_Type3")->trigger();
+    item("Menu_File_Start")->trigger();
+    keys(before);
+    const Grid start = gintBoard;
+    MessageBoxCatcher catcher;
+    auto send = [this, held](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, held, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(board(), &event);
+    };
+    // As the system sends a held key: the press, then a release and a press per repeat.
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QTest::qWait(50);
+    QCOMPARE(board()->focusIndex(), focus);
+    int changed = 0;
+    for (int x = 1; x <= 8; ++x)
+        for (int y = 1; y <= 8; ++y)
+            changed += gintBoard[x][y] != start[x][y];
+    QCOMPARE(changed, stonesChanged);
+    QCOMPARE(catcher.boxes.size(), std::size_t(boxes));
+    QCOMPARE(status(),
+        stonesChanged ? QStringLiteral("後手(白)の番です．")
+                      : QStringLiteral("先手(赤)の番です．"));
 }
 
 void TestBoardKeyboard::lockedBoardIgnoresKeys_data()

@@ -15,10 +15,12 @@
 #include <QRawFont>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QUdpSocket>
 #include <QWindow>
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -76,6 +78,8 @@ private slots:
     void twoPlayersTakeTurns();
     void illegalMoveBox();
     void passBannerThenResultBox();
+    void boxNamesEachPortThatCouldNotBeBound_data();
+    void boxNamesEachPortThatCouldNotBeBound();
     void setStoneShowsPictures_data();
     void setStoneShowsPictures();
     void turnStonePaintsEveryFrameInOrder_data();
@@ -437,6 +441,52 @@ void TestBoardWindow::passBannerThenResultBox()
     QVERIFY(!cell(3)->isEnabled());
     QVERIFY(item("Menu_File_Start")->isEnabled());
     verifyCellsMatchGrid();
+}
+
+void TestBoardWindow::boxNamesEachPortThatCouldNotBeBound_data()
+{
+    QTest::addColumn<bool>("receiveTaken");
+    QTest::addColumn<bool>("sendTaken");
+    QTest::newRow("receiving port") << true << false;
+    QTest::newRow("sending port") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// Another program holds the port: the player is told which, and that local play still works.
+void TestBoardWindow::boxNamesEachPortThatCouldNotBeBound()
+{
+    QFETCH(bool, receiveTaken);
+    QFETCH(bool, sendTaken);
+    mBoard.reset();
+    QUdpSocket receiveHolder;
+    QUdpSocket sendHolder;
+    LanPorts ports = LanPorts::anyFree();
+    QString lines;
+    for (auto [taken, holder, port] : {std::tuple {receiveTaken, &receiveHolder, &ports.receive},
+             std::tuple {sendTaken, &sendHolder, &ports.send}}) {
+        if (!taken)
+            continue;
+        QVERIFY(holder->bind(QHostAddress::Any, 0, QAbstractSocket::DontShareAddress));
+        *port = holder->localPort();
+        lines += QStringLiteral("UDP ポート %1 はほかのプログラムが使っています．\n").arg(*port);
+    }
+    MessageBoxCatcher catcher;
+    mBoard = std::make_unique<frmBoard>(nullptr, ports);
+    mBoard->show();
+    QTRY_COMPARE(catcher.boxes.size(), std::size_t(1));
+    const CaughtBox &box = catcher.boxes[0];
+    QCOMPARE(box.title, QStringLiteral("Tekkoro"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.text,
+        QStringLiteral("LAN対戦の準備ができませんでした．\n") + lines
+            + QStringLiteral("\nLAN対戦はできませんが，このコンピュータでの対戦はできます．"));
+    // Local play goes on.
+    item("Menu_Setting_Player_Type3")->trigger();
+    item("Menu_File_Start")->trigger();
+    click(27);
+    QCOMPARE(status(), kWhiteTurn);
+    QCOMPARE(catcher.boxes.size(), std::size_t(1));
 }
 
 void TestBoardWindow::setStoneShowsPictures_data()
