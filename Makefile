@@ -47,6 +47,7 @@ test-fuzz:
 bench: build
 	@for b in build/default/bench/bench_*; do \
 	  [ -x "$$b" ] && tests/lan/run-in-netns tests/lan/netns-resolv.conf "$$b"; done
+	@bench/startup_dnssd.sh build/default
 
 format:
 	@[ -n "$(SOURCES)" ] || { echo "format: no source file found" >&2; exit 1; }

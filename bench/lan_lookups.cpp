@@ -3,6 +3,9 @@
 // through tests/lan/run-in-netns; the name server is 127.0.0.1, refusing or silent):
 //  - the link: how long send() takes for names that fail, and how soon a datagram to a name
 //    that resolves arrives while a slow name's lookup waits;
+//  - a peer behind stuck lookups: how soon a name in the hosts file resolves while 20 lookups
+//    of names the silent name server never answers wait, in Qt's shared lookup pool
+//    (QHostInfo) and in the link (every query lookup taken, more queries waiting);
 //  - a discovery over 1,000 names from the real board window: how long the click on 更新
 //    takes, the longest hold of the event loop (between ticks of a 5 ms timer), and how long
 //    until every reachable computer is listed.
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,6 +57,40 @@ void LinkFigures()
         std::printf("link: the datagram to localhost never arrived\n");
     std::printf("link: send() beside a silent name server      %8.3f ms\n", Ms(sent));
     std::printf("link: datagram arrives while a lookup waits   %8.3f ms\n", Ms(arrived));
+}
+
+void BehindStuckLookups()
+{
+    QUdpSocket silent;
+    silent.bind(QHostAddress::LocalHost, 53);
+    constexpr int kStuck = 20;
+    QElapsedTimer clock;
+    {
+        QObject context;
+        for (int i = 0; i < kStuck; ++i)
+            QHostInfo::lookupHost(
+                QStringLiteral("tekkoro-stuck-%1").arg(i), &context, [](const QHostInfo &) {});
+        qint64 answered = -1;
+        clock.start();
+        QHostInfo::lookupHost(QStringLiteral("localhost"), &context,
+            [&](const QHostInfo &) { answered = clock.nsecsElapsed(); });
+        static_cast<void>(QTest::qWaitFor([&] { return answered >= 0; }, 30000));
+        std::printf("Qt lookup pool: localhost behind %d stuck lookups %8.1f ms\n", kStuck,
+            answered < 0 ? -1.0 : Ms(answered));
+    }
+    const quint16 a = FreePort(), b = FreePort(), c = FreePort(), d = FreePort();
+    UdpLink sender(nullptr, a, b, c, UdpLink::BindAddress::LocalHost);
+    UdpLink receiver(nullptr, c, d, a, UdpLink::BindAddress::LocalHost);
+    qint64 arrived = -1;
+    QObject::connect(
+        &receiver, &UdpLink::datagramReceived, [&] { arrived = clock.nsecsElapsed(); });
+    for (int i = 0; i < LookupScheduler::kMaxLookups + kStuck; ++i)
+        sender.send("tekkoro-stuck-query-" + std::to_string(i), "q", PeerTraffic::Query);
+    clock.restart();
+    sender.send("localhost", "PUT", PeerTraffic::Peer);
+    static_cast<void>(QTest::qWaitFor([&] { return arrived >= 0; }, 30000));
+    std::printf("link: peer behind %d stuck lookups            %8.1f ms\n",
+        LookupScheduler::kMaxLookups, arrived < 0 ? -1.0 : Ms(arrived));
 }
 
 void DiscoveryFigures(const QString &file, bool silentNameServer)
@@ -116,6 +154,7 @@ int main(int argc, char *argv[])
     const QString file = config.path() + QStringLiteral("/tekkoro/Compname.DAT");
 
     LinkFigures();
+    BehindStuckLookups();
     DiscoveryFigures(file, false);
     DiscoveryFigures(file, true);
     return 0;

@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Start-up, memory and CPU of tekkoro against a bare Qt window, in a private Xvfb.
 #   bench/startup.sh [build dir, default build/default] [runs, default 5]
+# STARTUP_TEKKORO=path measures another build of tekkoro (with the build dir's helpers);
+# STARTUP_PREFIX="command ..." starts the programs under that command (such as a computer of
+# the LAN lab, to have a DNS-SD daemon); STARTUP_BARE=no measures tekkoro's start-up alone.
 # Start-up is exec to the first painted window, read from Xvfb's frame buffer by first_paint
 # (the board's blue cells, the bare window's black); CPU times come from schedstat
 # (nanoseconds, all threads).
@@ -13,7 +16,8 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/n
 fi
 build=${1:-build/default}
 runs=${2:-5}
-tekkoro=$build/src/ui/tekkoro
+tekkoro=${STARTUP_TEKKORO:-$build/src/ui/tekkoro}
+read -r -a prefix <<<"${STARTUP_PREFIX:-}"
 bare=$build/bench/bare_window
 first_paint=$build/bench/first_paint
 [ -x "$tekkoro" ] && [ -x "$bare" ] && [ -x "$first_paint" ] \
@@ -46,12 +50,22 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 
 measure() { # program name colour -> "startup_ms rss_kib idle_ms move_pct"
     local startup win rss c0 c1 move=-
-    read -r app startup < <("$first_paint" "$work/fb/Xvfb_screen0" "$3" "$1")
+    read -r app startup < <("${prefix[@]}" "$first_paint" "$work/fb/Xvfb_screen0" "$3" "$1")
     # xdotool can hang when a window goes away while it looks: keep each try short.
+    local tries=0
     until win=$(timeout 1 xdotool search --all --onlyvisible --pid "$app" --name "$2" 2>/dev/null | head -1) \
         && [ -n "$win" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 3000 ] || { echo "no window of $1 (pid $app)" >&2; exit 1; }
         sleep 0.01
     done
+    if [ "${STARTUP_BARE:-yes}" = no ]; then
+        kill "$app"
+        while kill -0 "$app" 2>/dev/null; do sleep 0.01; done
+        app=
+        echo "$startup - - -"
+        return
+    fi
     sleep 1
     rss=$(awk '/VmRSS/{print $2}' /proc/"$app"/status)
     c0=$(cpu_ns "$app")
@@ -80,9 +94,13 @@ measure() { # program name colour -> "startup_ms rss_kib idle_ms move_pct"
 : >"$work/tekkoro"; : >"$work/bare"
 for i in $(seq "$runs"); do
     measure "$tekkoro" 'ﾃｯｺﾛ' 0000ff >>"$work/tekkoro"
-    measure "$bare" '^bare$' 000000 >>"$work/bare"
+    [ "${STARTUP_BARE:-yes}" = no ] || measure "$bare" '^bare$' 000000 >>"$work/bare"
     echo "run $i: tekkoro $(tail -1 "$work/tekkoro") | bare $(tail -1 "$work/bare")" >&2
 done
+[ "${STARTUP_BARE:-yes}" = no ] && {
+    printf 'tekkoro  startup %6s ms\n' "$(cut -d' ' -f1 "$work/tekkoro" | median)"
+    exit 0
+}
 for f in tekkoro bare; do
     printf '%-8s startup %6s ms  RSS %7s KiB  idle CPU %4s ms/10 s  move CPU %s %%\n' "$f" \
         "$(cut -d' ' -f1 "$work/$f" | median)" "$(cut -d' ' -f2 "$work/$f" | median)" \

@@ -36,7 +36,7 @@ void CheckWindows(const Computer &alpha)
         if ((r.answer != 1 && r.answer != 2) || !IsPattern(r.pattern) || r.side < 1 || r.side > 2)
             std::abort();
     for (std::int16_t index : alpha.view.sent)
-        if (index < 1 || index > 64)
+        if (index < 1 || index > kCellCount)
             std::abort();
 }
 
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (IsMatchPlayerType(alpha.controller.playerType())
                 && !alpha.controller.waitingForPeer())
                 alpha.controller.picBoard_Click(
-                    static_cast<std::int16_t>(1 + datagram.size() % 64));
+                    static_cast<std::int16_t>(1 + datagram.size() % kCellCount));
             CheckGrid();
             const std::int16_t type = alpha.controller.playerType();
             const std::int16_t pattern = alpha.controller.patternType();

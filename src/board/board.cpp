@@ -77,7 +77,7 @@ void ConvertPos(std::int16_t &x, std::int16_t &y, std::int16_t &index, std::int1
 void InitBoard(std::int16_t pattern)
 {
     if (BoardDisplay *display = CurrentBoardDisplay()) {
-        for (std::int16_t index = 1; index <= 64; ++index)
+        for (std::int16_t index = 1; index <= kCellCount; ++index)
             display->showCell(index);
     }
     for (std::int16_t x = 1; x <= 8; ++x)

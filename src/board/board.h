@@ -11,6 +11,9 @@ using Grid = std::array<std::array<std::int16_t, 10>, 10>;
 inline constexpr std::int16_t kWall = -1;
 inline constexpr std::int16_t kEmpty = 0;
 
+// The playable squares' cell indices run 1..kCellCount.
+inline constexpr std::int16_t kCellCount = 64;
+
 extern Grid gintBoard;
 
 void InitBoard(std::int16_t pattern);

@@ -84,14 +84,14 @@ void GameController::Menu_File_Stop_Click()
 
 void GameController::picBoard_Click(std::int16_t index)
 {
-    if (mRunning || index < 1 || index > 64)
+    if (mRunning || index < 1 || index > kCellCount)
         return;
     run([this, index] { turnCycle(index); }, false);
 }
 
 void GameController::receiveMove(std::int16_t index, std::function<bool()> accept)
 {
-    if (index < 1 || index > 64)
+    if (index < 1 || index > kCellCount)
         return;
     run(
         [this, index, accept = std::move(accept)] {

@@ -26,9 +26,9 @@ public:
     // A click on an enabled cell; ignored while a command runs (cells are locked then).
     void picBoard_Click(std::int16_t index);
 
-    // A move received from the peer. An index outside 1..64 is dropped at once. When its turn
-    // comes the move is played only if `accept` (checked then, may be empty) agrees, the side to
-    // move is remote and the move is legal; otherwise it is dropped.
+    // A move received from the peer. An index outside 1..kCellCount is dropped at once. When its
+    // turn comes the move is played only if `accept` (checked then, may be empty) agrees, the side
+    // to move is remote and the move is legal; otherwise it is dropped.
     void receiveMove(std::int16_t index, std::function<bool()> accept = {});
     // Runs `prelude` (may be empty), then Stop, the player type (one of a match's), the pattern
     // and Start, as one command. Other values are dropped.

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-// Who a datagram is sent for, which decides how far a flood of them can reach.
+// Who a datagram to a name is sent for, which decides how far a flood of them can reach.
 enum class PeerTraffic {
-    // To a name that the sender of a RUNCHECK chose: a bounded path of its own, dropped when
-    // full; its lookups are not remembered for the sender check.
-    Answer,
     // A query of a discovery run: remembered among the most recent names.
     Query,
     // To a computer this one plays or challenges: never waits behind the others, never
@@ -26,6 +23,11 @@ public:
     // Resolution is asynchronous; datagrams of one traffic to one name leave in the order
     // given. Failures are ignored.
     virtual void send(const std::string &name, const std::string &text, PeerTraffic traffic) = 0;
+    // Sends one datagram from the sending port to the receiving port at `address` (in the text
+    // form of a datagram's source), with no lookup: an answer goes back where its question
+    // came from. Dropped unless the address is one computer's (no multicast, broadcast or
+    // unspecified address).
+    virtual void answer(const std::string &address, const std::string &text) = 0;
     // The addresses `name` resolved to at the last Query or Peer send to it, of both families.
     virtual std::vector<std::string> addressesOf(const std::string &name) const = 0;
 

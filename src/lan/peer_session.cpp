@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "peer_session.h"
 
+#include "board.h"
+#include "board_patterns.h"
 #include "game_controller.h"
 #include "peer_link.h"
 #include "peer_message.h"
 #include "peer_windows.h"
+#include "player_types.h"
 
 #include <cstdio>
 #include <optional>
@@ -90,7 +93,9 @@ void PeerSession::dispatch(const PeerMessage &message, const PeerSource &source)
     }
     switch (message.command) {
     case PeerCommand::RunCheck:
-        mLink.send(message.from, FormatRunning(message.from, gstrCompName), PeerTraffic::Answer);
+        // To where it came from, not to the name it gives: no lookup a stranger's flood could
+        // hold up, and no field that could turn the answer towards other computers.
+        mLink.answer(source.address, FormatRunning(message.from, gstrCompName));
         break;
     case PeerCommand::Running:
         onRunning(message, source);
@@ -142,7 +147,7 @@ void PeerSession::onRunning(const PeerMessage &message, const PeerSource &source
 
 void PeerSession::onResponse(const PeerMessage &message, const PeerSource &source)
 {
-    const std::optional<std::int16_t> pattern = Choice(message.pattern, 1, 4);
+    const std::optional<std::int16_t> pattern = Choice(message.pattern, 1, kPatternCount);
     const std::optional<std::int16_t> side = Choice(message.side, 1, 2);
     if ((message.answer != 1.0 && message.answer != 2.0) || !pattern || !side) {
         return;
@@ -161,7 +166,7 @@ void PeerSession::onResponse(const PeerMessage &message, const PeerSource &sourc
     }
     mLink.send(message.from, FormatBattle(message.from, gstrCompName), PeerTraffic::Peer);
     // The challenged player's side 1 makes this computer move second.
-    beginMatch(message.from, *side == 1 ? 5 : 4, *pattern);
+    beginMatch(message.from, *side == 1 ? kMatchMovingSecond : kMatchMovingFirst, *pattern);
 }
 
 void PeerSession::onBattle(const PeerMessage &message, const PeerSource &source)
@@ -175,12 +180,12 @@ void PeerSession::onBattle(const PeerMessage &message, const PeerSource &source)
     if (it->second.empty()) {
         mAcceptances.erase(it);
     }
-    beginMatch(message.from, static_cast<std::int16_t>(agreement.side + 3), agreement.pattern);
+    beginMatch(message.from, MatchPlayerType(agreement.side), agreement.pattern);
 }
 
 void PeerSession::onPut(const PeerMessage &message, const PeerSource &source)
 {
-    const std::optional<std::int16_t> index = Choice(message.cell, 1, 64);
+    const std::optional<std::int16_t> index = Choice(message.cell, 1, kCellCount);
     if (!index || *mQueuedMoves >= kMaxQueuedMoves) {
         return;
     }
@@ -189,7 +194,8 @@ void PeerSession::onPut(const PeerMessage &message, const PeerSource &source)
     mController.receiveMove(
         *index, [this, message, source, ticket = std::make_shared<QueuedMoveTicket>(mQueuedMoves)] {
             const bool opponent = message.from == mstrMatchCompName;
-            return opponent && fromPeer(message, source, mController.playerType() >= 4);
+            return opponent
+                && fromPeer(message, source, IsMatchPlayerType(mController.playerType()));
         });
 }
 
@@ -231,7 +237,7 @@ void PeerSession::sendResponse(const std::string &challenger, std::int16_t answe
 {
     mLink.send(challenger, FormatResponse(challenger, gstrCompName, answer, pattern, side, message),
         PeerTraffic::Peer);
-    const bool valid = pattern >= 1 && pattern <= 4 && side >= 1 && side <= 2;
+    const bool valid = IsPattern(pattern) && side >= 1 && side <= 2;
     if (answer != 1 || !valid) {
         return;
     }

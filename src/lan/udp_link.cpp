@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "udp_link.h"
 
-#include "peer_datagram.h"
-#include "peer_session.h"
 #include "peer_text.h"
 
 #include <QMetaObject>
@@ -17,7 +15,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -26,6 +26,86 @@ namespace {
 
 // Larger than any UDP payload, so a datagram that does not fit is not a real one.
 constexpr std::size_t kBufferSize = 64 * 1024;
+
+// The IPv4 rules of isOneComputer, on an address in host order.
+bool IsOneIPv4Computer(std::uint32_t address)
+{
+    const bool thisNetwork = (address >> 24) == 0; // 0.0.0.0/8, the unspecified address too
+    const bool multicast = (address >> 28) == 0xE; // 224.0.0.0/4
+    const bool broadcast = address == INADDR_BROADCAST;
+    return !thisNetwork && !multicast && !broadcast;
+}
+
+// The threads that look names up. A thread whose lookup has ended waits for the next one, and a
+// new thread starts whenever none is waiting, so a name server that never answers holds up only
+// its own lookups. They never end, and the program never waits for them at exit: a thread that
+// ends frees glibc's resolver state for it (a copy of the name-server addresses) only after the
+// sanitizers have stopped watching it, so LeakSanitizer's check at exit, run while a lookup
+// thread ended, reported that copy as leaked ("Direct leak of 28 bytes ... res_send.c:325"; in a
+// plain C program, 7 of 20 runs with a thread per lookup, none of 20 with threads that live on).
+class LookupThreads
+{
+public:
+    // Shared by every link of the program, and kept to its end: its threads use it.
+    static LookupThreads &instance()
+    {
+        static auto *threads = new LookupThreads;
+        return *threads;
+    }
+
+    // False when no thread could be started for the lookup.
+    bool run(std::function<void()> lookup)
+    {
+        const std::lock_guard lock(mMutex);
+        mLookups.push_back(std::move(lookup));
+        if (mWaiting >= mLookups.size()) {
+            mWake.notify_one();
+            return true;
+        }
+        try {
+            std::thread([this] { serve(); }).detach();
+        } catch (const std::system_error &) {
+            mLookups.pop_back();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(mMutex);
+        for (;;) {
+            ++mWaiting;
+            mWake.wait(lock, [this] { return !mLookups.empty(); });
+            --mWaiting;
+            const std::function<void()> lookup = std::move(mLookups.front());
+            mLookups.pop_front();
+            lock.unlock();
+            lookup();
+            lock.lock();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::deque<std::function<void()>> mLookups; // not yet taken by a thread
+    std::size_t mWaiting = 0; // threads waiting for a lookup
+};
+
+// A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
+Resolver InAsciiForm(Resolver resolver)
+{
+    return [resolver = std::move(resolver)](const std::string &name) {
+        const QString text = QString::fromStdString(name);
+        bool ascii = true;
+        for (const QChar c : text) {
+            ascii = ascii && c.unicode() < 0x80;
+        }
+        const std::string host = ascii ? name : QUrl::toAce(text).toStdString();
+        return host.empty() ? Addresses {} : resolver(host);
+    };
+}
 
 } // namespace
 
@@ -38,23 +118,25 @@ struct UdpLink::LookupGuard
 
 UdpLink::UdpLink(QObject *parent, quint16 receivePort, quint16 sendPort, quint16 peerPort,
     BindAddress address, Resolver resolver)
-    : QObject(parent), mPeerPort(peerPort), mResolver(std::move(resolver)), mBuffer(kBufferSize),
-      mGuard(std::make_shared<LookupGuard>())
+    : QObject(parent), mPeerPort(peerPort), mBuffer(kBufferSize),
+      mGuard(std::make_shared<LookupGuard>()),
+      mScheduler(
+          InAsciiForm(std::move(resolver)),
+          [this](LookupScheduler::Lookup lookup, LookupScheduler::Done done) {
+              runLookup(std::move(lookup), std::move(done));
+          },
+          [this](const std::string &datagram, const Addresses &addresses) {
+              sendToName(datagram, addresses);
+          })
 {
     mGuard->link = this;
     bindSocket(udpRecv, address, receivePort);
     bindSocket(udpSend, address, sendPort);
-    if (udpRecv.fd >= 0) {
-        udpRecv.notifier = new QSocketNotifier(udpRecv.fd, QSocketNotifier::Read, this);
-        udpRecv.notifier->setObjectName(QStringLiteral("udpRecv"));
-        connect(udpRecv.notifier, &QSocketNotifier::activated, this, &UdpLink::readDatagrams);
-    }
-    if (udpSend.fd >= 0) {
-        // Nothing that arrives at the sending socket is read; throw it away so it cannot pile up.
-        udpSend.notifier = new QSocketNotifier(udpSend.fd, QSocketNotifier::Read, this);
-        udpSend.notifier->setObjectName(QStringLiteral("udpSend"));
-        connect(udpSend.notifier, &QSocketNotifier::activated, this, &UdpLink::discardDatagrams);
-    }
+    // Nothing that arrives at the sending socket is read; it is thrown away so it cannot pile up.
+    watch(udpRecv.ipv4, QStringLiteral("udpRecv"), false);
+    watch(udpRecv.ipv6, QStringLiteral("udpRecv6"), false);
+    watch(udpSend.ipv4, QStringLiteral("udpSend"), true);
+    watch(udpSend.ipv6, QStringLiteral("udpSend6"), true);
 }
 
 UdpLink::~UdpLink()
@@ -64,63 +146,99 @@ UdpLink::~UdpLink()
         mGuard->link = nullptr;
     }
     // A notifier must not outlive the descriptor it watches.
-    for (Socket *socket : {&udpRecv, &udpSend}) {
-        delete socket->notifier;
-        socket->notifier = nullptr;
-        if (socket->fd >= 0) {
-            ::close(socket->fd);
-            socket->fd = -1;
+    for (Endpoint *endpoint : {&udpRecv.ipv4, &udpRecv.ipv6, &udpSend.ipv4, &udpSend.ipv6}) {
+        delete endpoint->notifier;
+        endpoint->notifier = nullptr;
+        if (endpoint->fd >= 0) {
+            ::close(endpoint->fd);
+            endpoint->fd = -1;
         }
     }
 }
 
-void UdpLink::bindSocket(Socket &socket, BindAddress address, quint16 port)
+void UdpLink::watch(Endpoint &endpoint, const QString &name, bool discard)
 {
-    constexpr int kType = SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK;
-    int fd = -1;
-    int family = AF_INET;
-    if (address == BindAddress::Any) {
-        // One dual-stack socket takes IPv4 and IPv6; a system without IPv6 gets an IPv4 one.
-        fd = ::socket(AF_INET6, kType, 0);
-        family = AF_INET6;
-        if (fd < 0 && errno == EAFNOSUPPORT) {
-            fd = ::socket(AF_INET, kType, 0);
-            family = AF_INET;
-        }
-    } else {
-        fd = ::socket(AF_INET, kType, 0);
-    }
-    if (fd < 0) {
-        mFailures.append({port, bindErrorOf(errno)});
+    if (endpoint.fd < 0) {
         return;
+    }
+    endpoint.notifier = new QSocketNotifier(endpoint.fd, QSocketNotifier::Read, this);
+    endpoint.notifier->setObjectName(name);
+    Endpoint *watched = &endpoint;
+    connect(endpoint.notifier, &QSocketNotifier::activated, this, [this, watched, discard] {
+        if (discard) {
+            discardDatagrams(*watched);
+        } else {
+            readDatagrams(*watched);
+        }
+    });
+}
+
+namespace {
+
+// A socket of one family bound to `port` (0: any free one); -1 with errno set on failure.
+int BoundSocket(int family, bool localHost, quint16 port)
+{
+    const int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return -1;
     }
     sockaddr_storage local {};
     socklen_t length = 0;
     if (family == AF_INET6) {
-        const int off = 0;
-        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
-        sockaddr_in6 any {};
+        // IPv6 alone: IPv4 has a socket of its own, so that no IPv4-mapped source can arrive
+        // here and pass for an IPv4 computer.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        auto &any = reinterpret_cast<sockaddr_in6 &>(local);
         any.sin6_family = AF_INET6;
         any.sin6_addr = in6addr_any;
         any.sin6_port = htons(port);
-        std::memcpy(&local, &any, sizeof any);
         length = sizeof any;
     } else {
-        sockaddr_in any {};
+        auto &any = reinterpret_cast<sockaddr_in &>(local);
         any.sin_family = AF_INET;
-        any.sin_addr.s_addr = htonl(address == BindAddress::Any ? INADDR_ANY : INADDR_LOOPBACK);
+        any.sin_addr.s_addr = htonl(localHost ? INADDR_LOOPBACK : INADDR_ANY);
         any.sin_port = htons(port);
-        std::memcpy(&local, &any, sizeof any);
         length = sizeof any;
     }
     // No SO_REUSEADDR: a second copy on the same port must fail, not share the datagrams.
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), length) != 0) {
-        mFailures.append({port, bindErrorOf(errno)});
+        const int error = errno;
         ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+quint16 LocalPort(int fd)
+{
+    sockaddr_storage local {};
+    socklen_t length = sizeof local;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length);
+    return ntohs(reinterpret_cast<const sockaddr_in &>(local).sin_port);
+}
+
+} // namespace
+
+void UdpLink::bindSocket(Socket &socket, BindAddress address, quint16 port)
+{
+    const bool localHost = address == BindAddress::LocalHost;
+    socket.ipv4.fd = BoundSocket(AF_INET, localHost, port);
+    if (socket.ipv4.fd < 0) {
+        mFailures.append({port, bindErrorOf(errno)});
         return;
     }
-    socket.fd = fd;
-    socket.family = family;
+    if (localHost) {
+        return;
+    }
+    // The same port on IPv6, also when the system chose it; a system without IPv6 has IPv4 alone.
+    socket.ipv6.fd = BoundSocket(AF_INET6, false, LocalPort(socket.ipv4.fd));
+    if (socket.ipv6.fd < 0 && errno != EAFNOSUPPORT) {
+        mFailures.append({port, bindErrorOf(errno)});
+        ::close(socket.ipv4.fd);
+        socket.ipv4.fd = -1;
+    }
 }
 
 UdpLink::BindError UdpLink::bindErrorOf(int error)
@@ -134,34 +252,6 @@ UdpLink::BindError UdpLink::bindErrorOf(int error)
     default:
         return BindError::Other;
     }
-}
-
-QString UdpLink::bindFailureLine(quint16 port, BindError error)
-{
-    switch (error) {
-    case BindError::AddressInUse:
-        return QStringLiteral("UDP ポート %1 はほかのプログラムが使っています．").arg(port);
-    case BindError::NoPermission:
-        return QStringLiteral("UDP ポート %1 を使う権限がありません"
-                              "（cap_net_bind_service が必要です）．")
-            .arg(port);
-    case BindError::Other:
-        break;
-    }
-    return QStringLiteral("UDP ポート %1 を開けませんでした．").arg(port);
-}
-
-QString UdpLink::bindFailureText() const
-{
-    if (mFailures.isEmpty()) {
-        return {};
-    }
-    QString text = QStringLiteral("LAN対戦の準備ができませんでした．");
-    for (const Failure &failure : mFailures) {
-        text += u'\r' + bindFailureLine(failure.port, failure.error);
-    }
-    text += QStringLiteral("\r\rLAN対戦はできませんが，このコンピュータでの対戦はできます．");
-    return text;
 }
 
 QString UdpLink::addressText(const sockaddr_storage &address)
@@ -182,60 +272,46 @@ QString UdpLink::addressText(const sockaddr_storage &address)
     return QString::fromLatin1(text);
 }
 
-void UdpLink::send(const std::string &name, const std::string &text, PeerTraffic traffic)
+bool UdpLink::isOneComputer(const sockaddr_storage &address)
 {
-    const QString host = QString::fromStdString(name);
-    if (host.isEmpty() || udpSend.fd < 0) {
-        return;
+    if (address.ss_family == AF_INET) {
+        const auto &ipv4 = reinterpret_cast<const sockaddr_in &>(address);
+        return IsOneIPv4Computer(ntohl(ipv4.sin_addr.s_addr));
     }
-    QByteArray datagram = EncodePeerText(QString::fromStdString(text));
-    if (traffic == PeerTraffic::Answer) {
-        sendAnswer(host, std::move(datagram));
-        return;
+    if (address.ss_family != AF_INET6) {
+        return false;
     }
-    const bool peer = traffic == PeerTraffic::Peer;
-    auto pending = mPending.find(host);
-    if (pending != mPending.end()) {
-        // A lookup for this name is running or waiting: go behind the earlier messages.
-        if (peer || pending->datagrams.size() < kMaxQueuedPerName) {
-            pending->datagrams.enqueue(std::move(datagram));
-        }
-        if (peer && !pending->peer) {
-            pending->peer = true;
-            // A peer never waits behind the queries of a discovery run.
-            if (mWaiting.removeOne(host)) {
-                startLookup(host);
-            }
-        }
-        return;
+    const in6_addr &ipv6 = reinterpret_cast<const sockaddr_in6 &>(address).sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&ipv6)) {
+        std::uint32_t ipv4 = 0;
+        std::memcpy(&ipv4, &ipv6.s6_addr[12], sizeof ipv4);
+        return IsOneIPv4Computer(ntohl(ipv4));
     }
-    if (!peer && mWaiting.size() >= kMaxWaitingNames) {
-        return;
-    }
-    Pending &entry = mPending[host];
-    entry.datagrams.enqueue(std::move(datagram));
-    entry.peer = peer;
-    if (!peer && mQueryLookups >= kMaxLookups) {
-        mWaiting.enqueue(host);
-        return;
-    }
-    if (!peer) {
-        entry.holdsSlot = true;
-        ++mQueryLookups;
-    }
-    startLookup(host);
+    return !IN6_IS_ADDR_MULTICAST(&ipv6) && !IN6_IS_ADDR_UNSPECIFIED(&ipv6);
 }
 
-void UdpLink::sendAnswer(const QString &name, QByteArray datagram)
+void UdpLink::answer(const std::string &address, const std::string &text)
 {
-    if (mAnswerLookups >= kMaxAnswerLookups) {
+    sockaddr_storage to {};
+    auto &ipv4 = reinterpret_cast<sockaddr_in &>(to);
+    auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(to);
+    if (::inet_pton(AF_INET, address.c_str(), &ipv4.sin_addr) == 1) {
+        ipv4.sin_family = AF_INET;
+    } else if (::inet_pton(AF_INET6, address.c_str(), &ipv6.sin6_addr) == 1) {
+        ipv6.sin6_family = AF_INET6;
+    } else {
         return;
     }
-    ++mAnswerLookups;
-    resolve(name, [this, datagram = std::move(datagram)](const Addresses &addresses) {
-        --mAnswerLookups;
-        sendToName(datagram, addresses);
-    });
+    sendTo(EncodePeerText(QString::fromStdString(text)).toStdString(), to);
+}
+
+void UdpLink::send(const std::string &name, const std::string &text, PeerTraffic traffic)
+{
+    if (name.empty() || udpSend.ipv4.fd < 0) {
+        return;
+    }
+    const QByteArray datagram = EncodePeerText(QString::fromStdString(text));
+    mScheduler.send(name, datagram.toStdString(), traffic);
 }
 
 UdpLink::Addresses UdpLink::SystemResolve(const std::string &host)
@@ -259,23 +335,10 @@ UdpLink::Addresses UdpLink::SystemResolve(const std::string &host)
     return addresses;
 }
 
-void UdpLink::resolve(const QString &name, std::function<void(const Addresses &)> done)
+void UdpLink::runLookup(LookupScheduler::Lookup lookup, LookupScheduler::Done done)
 {
-    // A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
-    bool ascii = true;
-    for (const QChar c : name) {
-        ascii = ascii && c.unicode() < 0x80;
-    }
-    const std::string host = (ascii ? name.toLatin1() : QUrl::toAce(name)).toStdString();
-    if (host.empty()) {
-        // Fails from the event loop, like any lookup: a long run of such names waiting their
-        // turn must not fail into one another on the stack.
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
-        return;
-    }
-    auto lookup = [guard = mGuard, resolver = mResolver, host, done] {
-        Addresses addresses = resolver(host);
+    auto thread = [guard = mGuard, lookup = std::move(lookup), done] {
+        Addresses addresses = lookup();
         // Under the lock the link cannot be destroyed; a call posted to it is dropped with it.
         const std::lock_guard lock(guard->mutex);
         if (guard->link != nullptr) {
@@ -284,37 +347,14 @@ void UdpLink::resolve(const QString &name, std::function<void(const Addresses &)
                 Qt::QueuedConnection);
         }
     };
-    try {
-        // A thread of its own: a name server that does not answer holds up only this name.
-        std::thread(std::move(lookup)).detach();
-    } catch (const std::system_error &) {
-        done({});
+    if (!LookupThreads::instance().run(std::move(thread))) {
+        // Fails from the event loop, like any lookup.
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done({}); }, Qt::QueuedConnection);
     }
 }
 
-void UdpLink::startLookup(const QString &name)
-{
-    resolve(name, [this, name](const Addresses &addresses) { lookedUp(name, addresses); });
-}
-
-void UdpLink::lookedUp(const QString &name, const Addresses &addresses)
-{
-    const Pending pending = mPending.take(name);
-    remember(name, addresses, pending.peer);
-    for (const QByteArray &datagram : pending.datagrams) {
-        sendToName(datagram, addresses);
-    }
-    // A query lookup has ended: the oldest waiting name takes its place.
-    if (pending.holdsSlot && !mWaiting.isEmpty()) {
-        const QString next = mWaiting.dequeue();
-        mPending[next].holdsSlot = true;
-        startLookup(next);
-    } else if (pending.holdsSlot) {
-        --mQueryLookups;
-    }
-}
-
-void UdpLink::sendToName(const QByteArray &datagram, const Addresses &addresses) const
+void UdpLink::sendToName(const std::string &datagram, const Addresses &addresses) const
 {
     bool hasIPv4 = false;
     for (const sockaddr_storage &address : addresses) {
@@ -329,40 +369,36 @@ void UdpLink::sendToName(const QByteArray &datagram, const Addresses &addresses)
     }
 }
 
-bool UdpLink::sendTo(const QByteArray &datagram, const sockaddr_storage &address) const
+bool UdpLink::sendTo(const std::string &datagram, const sockaddr_storage &address) const
 {
-    if (udpSend.fd < 0) {
+    if (!isOneComputer(address)) {
         return false;
     }
-    sockaddr_storage to {};
-    socklen_t length = 0;
-    if (address.ss_family == AF_INET && udpSend.family == AF_INET6) {
-        // A dual-stack socket reaches IPv4 through the mapped address.
-        const auto &ipv4 = reinterpret_cast<const sockaddr_in &>(address);
-        sockaddr_in6 mapped {};
-        mapped.sin6_family = AF_INET6;
-        mapped.sin6_port = htons(mPeerPort);
-        mapped.sin6_addr.s6_addr[10] = 0xff;
-        mapped.sin6_addr.s6_addr[11] = 0xff;
-        std::memcpy(&mapped.sin6_addr.s6_addr[12], &ipv4.sin_addr, 4);
-        std::memcpy(&to, &mapped, sizeof mapped);
-        length = sizeof mapped;
-    } else if (address.ss_family == AF_INET && udpSend.family == AF_INET) {
-        auto ipv4 = reinterpret_cast<const sockaddr_in &>(address);
-        ipv4.sin_port = htons(mPeerPort);
-        std::memcpy(&to, &ipv4, sizeof ipv4);
-        length = sizeof ipv4;
-    } else if (address.ss_family == AF_INET6 && udpSend.family == AF_INET6) {
-        auto ipv6 = reinterpret_cast<const sockaddr_in6 &>(address);
-        ipv6.sin6_port = htons(mPeerPort);
-        std::memcpy(&to, &ipv6, sizeof ipv6);
-        length = sizeof ipv6;
-    } else {
-        return false; // IPv6 from an IPv4 socket
+    sockaddr_storage to = address;
+    socklen_t length = sizeof(sockaddr_in);
+    auto &ipv4 = reinterpret_cast<sockaddr_in &>(to);
+    auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(to);
+    if (to.ss_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr)) {
+        // An IPv4 computer, written as IPv6: it goes over IPv4.
+        in_addr plain {};
+        std::memcpy(&plain, &ipv6.sin6_addr.s6_addr[12], sizeof plain);
+        to = {};
+        ipv4.sin_family = AF_INET;
+        ipv4.sin_addr = plain;
     }
+    int fd = udpSend.ipv4.fd;
+    if (to.ss_family == AF_INET6) {
+        fd = udpSend.ipv6.fd;
+        length = sizeof(sockaddr_in6);
+    }
+    if (fd < 0) {
+        return false; // IPv6 on a system or a binding without it
+    }
+    // sin_port and sin6_port lie in the same place.
+    ipv4.sin_port = htons(mPeerPort);
     ssize_t sent = -1;
     do {
-        sent = ::sendto(udpSend.fd, datagram.constData(), std::size_t(datagram.size()), 0,
+        sent = ::sendto(fd, datagram.data(), datagram.size(), 0,
             reinterpret_cast<const sockaddr *>(&to), length);
     } while (sent < 0 && errno == EINTR);
     return sent >= 0;
@@ -370,52 +406,27 @@ bool UdpLink::sendTo(const QByteArray &datagram, const sockaddr_storage &address
 
 std::vector<std::string> UdpLink::addressesOf(const std::string &name) const
 {
-    std::vector<std::string> addresses;
-    const auto it = mResolved.constFind(QString::fromStdString(name));
-    if (it != mResolved.constEnd()) {
-        for (const QString &address : it->addresses) {
-            addresses.push_back(address.toStdString());
-        }
+    std::vector<std::string> texts;
+    for (const sockaddr_storage &address : mScheduler.addressesOf(name)) {
+        texts.push_back(addressText(address).toStdString());
     }
-    return addresses;
+    return texts;
 }
 
-void UdpLink::remember(const QString &name, const Addresses &addresses, bool peer)
-{
-    const auto known = mResolved.constFind(name);
-    peer = peer || (known != mResolved.constEnd() && known->peer);
-    mResolvedOrder.removeOne(name);
-    if (addresses.empty()) {
-        mResolved.remove(name);
-        return;
-    }
-    Remembered entry {{}, peer};
-    for (const sockaddr_storage &address : addresses) {
-        entry.addresses.append(addressText(address));
-    }
-    mResolved.insert(name, entry);
-    if (peer) {
-        return;
-    }
-    mResolvedOrder.enqueue(name);
-    while (mResolvedOrder.size() > kMaxRememberedNames) {
-        mResolved.remove(mResolvedOrder.dequeue());
-    }
-}
-
-void UdpLink::readDatagrams()
+void UdpLink::readDatagrams(Endpoint &endpoint)
 {
     // A handler may run a move that yields to events, during which the window can go away.
     const QPointer<UdpLink> self(this);
+    const int fd = endpoint.fd;
     // The rest waits for the next turn of the event loop, where the notifier fires again.
     const auto start = std::chrono::steady_clock::now();
-    for (int handled = 0; self && udpRecv.fd >= 0 && handled < kMaxDatagramsPerTurn
+    for (int handled = 0; self && handled < kMaxDatagramsPerTurn
          && std::chrono::steady_clock::now() - start < kTurnBudget;
          ++handled) {
         sockaddr_storage from {};
         socklen_t length = sizeof from;
         // MSG_TRUNC gives the whole length, so a datagram that did not fit is seen and dropped.
-        const ssize_t size = ::recvfrom(udpRecv.fd, mBuffer.data(), mBuffer.size(),
+        const ssize_t size = ::recvfrom(fd, mBuffer.data(), mBuffer.size(),
             MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr *>(&from), &length);
         if (size < 0) {
             if (errno == EINTR) {
@@ -423,7 +434,10 @@ void UdpLink::readDatagrams()
             }
             break; // drained, or an error the next notification retries
         }
-        if (std::size_t(size) > mBuffer.size()) {
+        // An IPv4-mapped source on the IPv6 socket is forged: real IPv4 arrives on the other.
+        const auto &ipv6 = reinterpret_cast<const sockaddr_in6 &>(from);
+        if (std::size_t(size) > mBuffer.size()
+            || (from.ss_family == AF_INET6 && IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr))) {
             continue;
         }
         // sin_port and sin6_port lie in the same place.
@@ -432,24 +446,13 @@ void UdpLink::readDatagrams()
     }
 }
 
-void UdpLink::discardDatagrams()
+void UdpLink::discardDatagrams(const Endpoint &endpoint)
 {
     char byte = 0;
-    for (int handled = 0; udpSend.fd >= 0 && handled < kMaxDatagramsPerTurn; ++handled) {
-        const ssize_t size = ::recv(udpSend.fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
+    for (int handled = 0; handled < kMaxDatagramsPerTurn; ++handled) {
+        const ssize_t size = ::recv(endpoint.fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);
         if (size < 0 && errno != EINTR) {
             break;
         }
     }
-}
-
-void ConnectLinkToSession(UdpLink &link, PeerSession &session)
-{
-    QObject::connect(&link, &UdpLink::datagramReceived, &link,
-        [&session](const QByteArray &datagram, const QString &address, quint16 port) {
-            if (const std::optional<PeerMessage> message
-                = ReadPeerDatagram(datagram, gstrCompName)) {
-                session.dispatch(*message, {address.toStdString(), port});
-            }
-        });
 }

@@ -1,29 +1,36 @@
 // SPDX-License-Identifier: MIT
 // The datagram link of the board window: udpRecv receives every peer message, udpSend sends
-// them. Plain POSIX sockets watched by the event loop; names are resolved on a worker thread so
-// that nothing blocks, and the messages to one name leave in order.
+// them. Plain POSIX sockets watched by the event loop; names are looked up on threads, never on
+// the event loop, in the order and within the limits the lookup scheduler sets.
+//
+// Why POSIX sockets and not Qt Network. Measured on Debian 12, Qt 6.4, in a network namespace:
+//  - start-up: a QCoreApplication program that binds one QUdpSocket peaks at 12.5 MiB resident
+//    against 8.8 MiB for one that binds a POSIX socket (3.7 MiB more), and takes 4-7 ms more per
+//    start (median of 10 runs, mean of 100, on a busy 15-core machine);
+//  - lookups: QHostInfo runs every lookup of the program in one shared pool; behind 20 lookups
+//    that a silent name server never answers, "localhost" from the hosts file took 5,008 ms,
+//    the resolver's timeout. Behind 64 such lookups of the link (every query lookup taken, 20
+//    more waiting) a datagram to a peer left in 32 ms, since a peer never waits behind them
+//    (bench_lan_lookups: "behind ... stuck lookups").
 #pragma once
 
+#include "lookup_scheduler.h"
 #include "peer_link.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QObject>
-#include <QQueue>
 #include <QString>
-#include <QStringList>
 
 #include <sys/socket.h>
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QSocketNotifier;
-class PeerSession;
 
 class UdpLink final : public QObject, public PeerLink
 {
@@ -37,15 +44,20 @@ public:
     enum class BindAddress { Any, LocalHost };
     // Why a socket could not be bound.
     enum class BindError { AddressInUse, NoPermission, Other };
+    struct BindFailure
+    {
+        quint16 port;
+        BindError error;
+        bool operator==(const BindFailure &) const = default;
+    };
 
-    using Addresses = std::vector<sockaddr_storage>;
-    // Turns a host name (ASCII, IDNA form) into its addresses; runs on a worker thread.
-    using Resolver = std::function<Addresses(const std::string &host)>;
+    using Addresses = ::Addresses;
+    using Resolver = ::Resolver;
     // The system's name resolution (getaddrinfo), every IPv4 and IPv6 address in its order.
     static Addresses SystemResolve(const std::string &host);
 
     // Binds udpRecv to receivePort and udpSend to sendPort on `address`. Messages go to port
-    // `peerPort` of the addressee.
+    // `peerPort` of the addressee. `resolver` is given names in their ASCII (IDNA) form.
     explicit UdpLink(QObject *parent = nullptr, quint16 receivePort = kReceivePort,
         quint16 sendPort = kSendPort, quint16 peerPort = kReceivePort,
         BindAddress address = BindAddress::Any, Resolver resolver = SystemResolve);
@@ -56,12 +68,12 @@ public:
     // address: the message format was made for IPv4, and its peers may listen on IPv4 alone.
     void send(const std::string &name, const std::string &text, PeerTraffic traffic) override;
     std::vector<std::string> addressesOf(const std::string &name) const override;
+    void answer(const std::string &address, const std::string &text) override;
 
     // False when a socket could not be bound; local play goes on, LAN play cannot.
     bool isBound() const { return mFailures.isEmpty(); }
-    // One message for the user naming each port that failed and why; empty when both bound.
-    QString bindFailureText() const;
-    static QString bindFailureLine(quint16 port, BindError error);
+    // Each port that could not be bound and why, in the order they were tried.
+    const QList<BindFailure> &bindFailures() const { return mFailures; }
     // The reason for the errno of a failed socket() or bind().
     static BindError bindErrorOf(int error);
 
@@ -69,18 +81,11 @@ public:
     // mapped into IPv6 is written as IPv4, and the interface scope is left off. Empty for a
     // family other than IPv4 and IPv6.
     static QString addressText(const sockaddr_storage &address);
+    // True for an address of one computer: every send is checked, and nothing goes to a
+    // multicast, broadcast or unspecified address (nor their IPv4-mapped forms), whatever a
+    // name resolved to or a field said.
+    static bool isOneComputer(const sockaddr_storage &address);
 
-    // Limits that keep a flood of sends to unknown names from piling up lookups and memory.
-    // Query lookups beyond kMaxLookups wait for a free one, up to the most names one discovery
-    // run can send; only sends beyond that are dropped. Peer sends start at once and are never
-    // dropped: they come from the player's own steps and a match, never from a flood.
-    static constexpr int kMaxLookups = 64;
-    static constexpr int kMaxWaitingNames = 32767;
-    static constexpr int kMaxQueuedPerName = 64;
-    static constexpr int kMaxRememberedNames = 1024; // of queries; peers are always kept
-    // Answers to RUNCHECK, whose names any sender chooses: beyond this many lookups in
-    // flight, more are dropped.
-    static constexpr int kMaxAnswerLookups = 4;
     // Datagrams handled in one turn of the event loop; the rest wait for the next turn, so
     // that painting and input are served between batches.
     static constexpr int kMaxDatagramsPerTurn = 32;
@@ -92,57 +97,35 @@ signals:
     void datagramReceived(const QByteArray &datagram, const QString &address, quint16 port);
 
 private:
-    struct Failure
-    {
-        quint16 port;
-        BindError error;
-    };
-    struct Socket
+    // One family's socket and the notifier that watches it.
+    struct Endpoint
     {
         int fd = -1;
-        int family = 0;
         QSocketNotifier *notifier = nullptr;
     };
+    // A port on both families: an IPv4 socket, and an IPv6 one that takes IPv6 alone (none
+    // when bound to 127.0.0.1, or on a system without IPv6).
+    struct Socket
+    {
+        Endpoint ipv4;
+        Endpoint ipv6;
+    };
     struct LookupGuard;
-    struct Remembered
-    {
-        QStringList addresses;
-        bool peer = false; // never forgotten
-    };
-    struct Pending
-    {
-        QQueue<QByteArray> datagrams;
-        bool peer = false;
-        bool holdsSlot = false; // one of the kMaxLookups of queries
-    };
 
     void bindSocket(Socket &socket, BindAddress address, quint16 port);
-    // Resolves `name` off the event loop; `done` runs on it with the addresses.
-    void resolve(const QString &name, std::function<void(const Addresses &)> done);
-    void startLookup(const QString &name);
-    void lookedUp(const QString &name, const Addresses &addresses);
-    void sendAnswer(const QString &name, QByteArray datagram);
-    void remember(const QString &name, const Addresses &addresses, bool peer);
-    void sendToName(const QByteArray &datagram, const Addresses &addresses) const;
-    bool sendTo(const QByteArray &datagram, const sockaddr_storage &address) const;
-    void readDatagrams();
-    void discardDatagrams();
+    void watch(Endpoint &endpoint, const QString &name, bool discard);
+    // Runs a lookup on a lookup thread; `done` runs on the event loop unless the link is gone.
+    void runLookup(LookupScheduler::Lookup lookup, LookupScheduler::Done done);
+    void sendToName(const std::string &datagram, const Addresses &addresses) const;
+    bool sendTo(const std::string &datagram, const sockaddr_storage &address) const;
+    void readDatagrams(Endpoint &endpoint);
+    void discardDatagrams(const Endpoint &endpoint);
 
     Socket udpRecv;
     Socket udpSend;
     quint16 mPeerPort;
-    QList<Failure> mFailures;
-    Resolver mResolver;
-    QHash<QString, Pending> mPending; // names looked up or waiting, their datagrams
-    QQueue<QString> mWaiting; // names of mPending whose lookup has not started, oldest first
-    QHash<QString, Remembered> mResolved; // addresses of each name at its last send
-    QQueue<QString> mResolvedOrder; // queried names only, oldest first, for forgetting
-    int mQueryLookups = 0;
-    int mAnswerLookups = 0;
+    QList<BindFailure> mFailures;
     std::vector<char> mBuffer; // one datagram as it is read
     std::shared_ptr<LookupGuard> mGuard; // shared with the lookup threads
+    LookupScheduler mScheduler;
 };
-
-// Hands every datagram the link receives to the session's dispatcher; the session must outlive
-// the link.
-void ConnectLinkToSession(UdpLink &link, PeerSession &session);

@@ -4,6 +4,7 @@
 #include "comma_filter.h"
 #include "compname_file.h"
 #include "datagram_limit.h"
+#include "found_computers.h"
 #include "message_box.h"
 #include "own_name.h"
 #include "peer_message.h"
@@ -28,9 +29,10 @@ std::vector<std::string> DefaultCompnameFolders()
         QFile::encodeName(config).toStdString()};
 }
 
-frmChallenge::frmChallenge(
-    PeerSender &sender, std::vector<std::string> compnameFolders, QWidget *parent)
-    : LanWindow(parent), mSender(sender), mCompnameFolders(std::move(compnameFolders))
+frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compnameFolders,
+    const FoundComputers *found, QWidget *parent)
+    : LanWindow(parent), mSender(sender), mCompnameFolders(std::move(compnameFolders)),
+      mFound(found)
 {
     setObjectName(QStringLiteral("frmChallenge"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,6 +70,8 @@ frmChallenge::frmChallenge(
     lblSendMessage->adjustSize();
 
     txtSendMessage = new CommaFilterTextEdit(this);
+    // Tab goes on to 送る, as the tab order says; no tab character travels in the letter.
+    txtSendMessage->setTabChangesFocus(true);
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 1785, 5265, 1380);
@@ -88,6 +92,12 @@ frmChallenge::frmChallenge(
 
     connect(cmdListUpdate, &QPushButton::clicked, this, &frmChallenge::onListUpdateClicked);
     connect(cmdConnect, &QPushButton::clicked, this, &frmChallenge::onConnectClicked);
+    if (mFound) {
+        connect(mFound, &FoundComputers::computerFound, this, [this](const QString &name) {
+            if (mRunStarted)
+                askFoundComputer(name.toStdString());
+        });
+    }
 }
 
 void frmChallenge::addRunningComputer(const QString &name)
@@ -119,7 +129,8 @@ void frmChallenge::runDiscovery(const QString &absentFileText)
 {
     // A file that is there but cannot be read is treated like a missing one.
     const auto names = ReadCompnameFile(mCompnameFolders);
-    if (!names) {
+    const bool browsing = mFound && mFound->serviceIsRunning();
+    if (!names && !browsing) {
         const QPointer<frmChallenge> alive(this);
         ShowMessageBox(this, absentFileText, MessageIcon::Critical, BoxBlocks::Owner);
         if (alive)
@@ -128,13 +139,28 @@ void frmChallenge::runDiscovery(const QString &absentFileText)
     }
     setCursor(Qt::WaitCursor);
     mSender.beginDiscovery();
-    for (const std::string &line : *names) {
+    mRunStarted = true;
+    mAskedInRun.clear();
+    // The file's names first, as they stand (a name listed twice is asked twice).
+    for (const std::string &line : names.value_or(std::vector<std::string>())) {
         const std::string name = DecodePeerText(QByteArray::fromStdString(line)).toStdString();
         if (name == gstrCompName)
             continue;
+        mAskedInRun.insert(name);
         mSender.sendRunCheck(name);
     }
+    if (browsing) {
+        for (const std::string &name : mFound->names())
+            askFoundComputer(name);
+    }
     unsetCursor();
+}
+
+void frmChallenge::askFoundComputer(const std::string &name)
+{
+    if (name == gstrCompName || !mAskedInRun.insert(name).second)
+        return;
+    mSender.sendRunCheck(name);
 }
 
 void frmChallenge::onListUpdateClicked()

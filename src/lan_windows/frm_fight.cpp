@@ -5,6 +5,7 @@
 #include "comma_filter.h"
 #include "datagram_limit.h"
 #include "own_name.h"
+#include "pattern_name.h"
 #include "peer_message.h"
 #include "peer_sender.h"
 #include "received_letter.h"
@@ -28,10 +29,21 @@ QRadioButton *At(const std::array<QRadioButton *, N> &group, int index)
     return index >= 1 && index <= int(N) ? group[std::size_t(index - 1)] : nullptr;
 }
 
+// An option that takes a click anywhere on the width the layout gives it, not only on its
+// circle and text.
+class LaidOutOption final : public QRadioButton
+{
+public:
+    LaidOutOption(const QString &text, QWidget *parent) : QRadioButton(text, parent) { }
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
 QRadioButton *NewOption(
     QWidget *parent, const QString &name, const QString &text, int left, int top, int width)
 {
-    auto *option = new QRadioButton(text, parent);
+    auto *option = new LaidOutOption(text, parent);
     option->setObjectName(name);
     option->setFont(PGothicFont(9.75));
     PlaceTwips(option, left, top, width, 225);
@@ -79,12 +91,10 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
 
     fraMasume
         = NewFrame(fraFightSetting, QStringLiteral("fraMasume"), QStringLiteral(u"桝目"), 210, 315);
-    const std::array<QString, 4> patterns = {QStringLiteral(u"ﾉｰﾏﾙ"), QStringLiteral(u"ﾊﾞｯﾃﾝ"),
-        QStringLiteral(u"ｺﾒ"), QStringLiteral(u"ﾀﾝﾎﾞ")};
-    const std::array<int, 4> patternLefts = {735, 1680, 2625, 3465};
-    for (std::size_t i = 0; i < patterns.size(); ++i)
+    const std::array<int, kPatternCount> patternLefts = {735, 1680, 2625, 3465};
+    for (std::size_t i = 0; i < patternLefts.size(); ++i)
         mOptBoardPattern[i] = NewOption(fraMasume, QStringLiteral("optBoardPattern(%1)").arg(i + 1),
-            patterns[i], patternLefts[i], 210, 855);
+            PatternName(static_cast<std::int16_t>(i + 1)), patternLefts[i], 210, 855);
 
     fraSenteGote = NewFrame(
         fraFightSetting, QStringLiteral("fraSenteGote"), QStringLiteral(u"先手／後手"), 210, 945);
@@ -100,6 +110,8 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     lblSendMessage->adjustSize();
 
     txtSendMessage = new CommaFilterTextEdit(this);
+    // Tab goes on to 送る, as the tab order says; no tab character travels in the letter.
+    txtSendMessage->setTabChangesFocus(true);
     txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
     txtSendMessage->setFont(PGothicFont(9.75));
     PlaceTwips(txtSendMessage, 210, 4830, 5265, 1170);

@@ -3,6 +3,7 @@
 // challenger's message, accept or decline, the board pattern and side, and the reply.
 #pragma once
 
+#include "board_patterns.h"
 #include "lan_window.h"
 
 #include <array>
@@ -58,7 +59,7 @@ private:
 
     PeerSender &mSender;
     std::array<QRadioButton *, 2> mOptFightSelect {};
-    std::array<QRadioButton *, 4> mOptBoardPattern {};
+    std::array<QRadioButton *, kPatternCount> mOptBoardPattern {};
     std::array<QRadioButton *, 2> mOptSenteGote {};
     bool mOpened = false;
 };

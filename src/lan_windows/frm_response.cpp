@@ -2,6 +2,7 @@
 #include "frm_response.h"
 
 #include "caption_frame.h"
+#include "pattern_name.h"
 #include "received_letter.h"
 #include "twips_layout.h"
 
@@ -13,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <vector>
 
 namespace {
 
@@ -81,20 +84,20 @@ frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
 
     struct Placed
     {
-        const char16_t *text;
         int optionLeft, optionWidth, labelLeft, labelWidth;
     };
-    static constexpr std::array<Placed, 4> patterns = {{
-        {u"ﾉｰﾏﾙ", 630, 225, 945, 435},
-        {u"ﾊﾞｯﾃﾝ", 1680, 285, 1995, 540},
-        {u"ｺﾒ", 2625, 285, 2940, 225},
-        {u"ﾀﾝﾎﾞ", 3465, 285, 3780, 435},
+    static constexpr std::array<Placed, kPatternCount> patterns = {{
+        {630, 225, 945, 435},
+        {1680, 285, 1995, 540},
+        {2625, 285, 2940, 225},
+        {3465, 285, 3780, 435},
     }};
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         const Placed &p = patterns[i];
         std::tie(mOptBoardPattern[i], mLblBoardPattern[i])
             = NewLabelledOption(fraMasume, QStringLiteral("BoardPattern"), int(i + 1),
-                QString::fromUtf16(p.text), p.optionLeft, p.optionWidth, p.labelLeft, p.labelWidth);
+                PatternName(static_cast<std::int16_t>(i + 1)), p.optionLeft, p.optionWidth,
+                p.labelLeft, p.labelWidth);
     }
 
     // The reader's point of view: the replying player's side 1 (moving first) makes the reader
@@ -109,9 +112,9 @@ frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
     cmdOk->setFont(GothicFont(11.25));
     PlaceTwips(cmdOk, 1995, 4305, 1695, 435);
 
-    const std::array<QWidget *, 9> tabOrder
-        = {cmdReadMe, txtRecvMessage, mOptBoardPattern[0], mOptBoardPattern[1], mOptBoardPattern[2],
-            mOptBoardPattern[3], mOptSenteGote[1], mOptSenteGote[0], cmdOk};
+    std::vector<QWidget *> tabOrder = {cmdReadMe, txtRecvMessage};
+    tabOrder.insert(tabOrder.end(), mOptBoardPattern.begin(), mOptBoardPattern.end());
+    tabOrder.insert(tabOrder.end(), {mOptSenteGote[1], mOptSenteGote[0], cmdOk});
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

@@ -3,6 +3,7 @@
 // reply message and, when accepted, the agreed pattern and the reader's own side.
 #pragma once
 
+#include "board_patterns.h"
 #include "lan_window.h"
 
 #include <array>
@@ -44,8 +45,8 @@ public:
 private:
     void onReadMeClicked();
 
-    std::array<QRadioButton *, 4> mOptBoardPattern {};
+    std::array<QRadioButton *, kPatternCount> mOptBoardPattern {};
     std::array<QRadioButton *, 2> mOptSenteGote {};
-    std::array<QLabel *, 4> mLblBoardPattern {};
+    std::array<QLabel *, kPatternCount> mLblBoardPattern {};
     std::array<QLabel *, 2> mLblSenteGote {};
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "peer_windows_qt.h"
 
+#include "board_patterns.h"
 #include "frm_challenge.h"
 #include "frm_fight.h"
 #include "frm_response.h"
@@ -47,7 +48,7 @@ PeerWindowsQt::~PeerWindowsQt()
 frmChallenge *PeerWindowsQt::loadChallengeWindow()
 {
     if (!mChallenge) {
-        mChallenge = new frmChallenge(mSender, mCompnameFolders, mOwner);
+        mChallenge = new frmChallenge(mSender, mCompnameFolders, mFound, mOwner);
         QObject::connect(
             mChallenge, &frmChallenge::closed, mChallenge, [this, window = mChallenge.data()] {
                 if (mChallenge == window)
@@ -90,7 +91,7 @@ bool PeerWindowsQt::openReply(const std::string &from, std::int16_t answer, std:
     std::int16_t side, const std::string &message)
 {
     // The window has no option for other values.
-    if (pattern < 1 || pattern > 4 || side < 1 || side > 2)
+    if (!IsPattern(pattern) || side < 1 || side > 2)
         return false;
     Forget<frmResponse>(mReplies, nullptr);
     if (int(mReplies.size()) >= kMaxReplyWindows)

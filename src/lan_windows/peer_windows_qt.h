@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class FoundComputers;
 class PeerSender;
 class frmFight;
 class frmResponse;
@@ -38,6 +39,9 @@ public:
         std::int16_t side, const std::string &message) override;
     void showMatchBanner() override;
 
+    // The computers found on the network, asked besides Compname.DAT's; may be nullptr.
+    void setFoundComputers(const FoundComputers *found) { mFound = found; }
+
     // The window the others are owned by: they stack above it, even when it is kept on top
     // of every other program's window. Set before the first window opens.
     void setOwner(QWidget *owner) { mOwner = owner; }
@@ -57,6 +61,7 @@ private:
     QPointer<QWidget> mOwner;
     std::function<void()> mShowBanner;
     std::vector<std::string> mCompnameFolders;
+    const FoundComputers *mFound = nullptr;
     QPointer<frmChallenge> mChallenge;
     std::vector<QPointer<frmFight>> mLetters;
     std::vector<QPointer<frmResponse>> mReplies;

@@ -11,11 +11,16 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kOrigin = 7; // black margin round the block of cells
 constexpr int kPitch = 21; // one pixel less than a cell: neighbours share their border
+// The grid: black on the blue cells whatever the desktop's palette, as on the window's black
+// margin, where a light window text colour would draw a white grid.
+const QColor kCellBorder(Qt::black);
+const QColor kCellFace(0x00, 0x00, 0xff);
 
 QString ContentName(StonePicture content)
 {
@@ -101,16 +106,63 @@ void BoardCell::announceName()
     QAccessible::updateAccessibility(&event);
 }
 
+namespace {
+
+// A cell's border on the device: edges placed on whole device pixels and equally wide. At a
+// scale such as 1.25 a one-pixel pen would land on one pixel here and on two there; a
+// neighbour that shares an edge finds it on the same pixels, since both round the same place.
+class CellEdges
+{
+public:
+    CellEdges(const QPainter &painter, int size, qreal ratio)
+        : mToLogical(painter.deviceTransform().inverted()), mWidth(std::max(1.0, std::floor(ratio)))
+    {
+        const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
+        mLeft = std::round(origin.x());
+        mTop = std::round(origin.y());
+        mRight = std::round(origin.x() + (size - 1) * ratio);
+        mBottom = std::round(origin.y() + (size - 1) * ratio);
+    }
+
+    void draw(QPainter &painter, const QColor &colour) const
+    {
+        const qreal across = mRight + mWidth - mLeft;
+        const qreal down = mBottom + mWidth - mTop;
+        fill(painter, mLeft, mTop, across, mWidth, colour);
+        fill(painter, mLeft, mBottom, across, mWidth, colour);
+        fill(painter, mLeft, mTop, mWidth, down, colour);
+        fill(painter, mRight, mTop, mWidth, down, colour);
+    }
+
+private:
+    void fill(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColor &colour) const
+    {
+        painter.fillRect(mToLogical.mapRect(QRectF(x, y, w, h)), colour);
+    }
+
+    QTransform mToLogical;
+    qreal mWidth;
+    qreal mLeft = 0;
+    qreal mTop = 0;
+    qreal mRight = 0;
+    qreal mBottom = 0;
+};
+
+} // namespace
+
 void BoardCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // The active colour also when disabled: a locked board looks the same.
-    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(0, 0, kSize - 1, kSize - 1);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const CellEdges edges(painter, kSize, devicePixelRatioF());
+    // The whole cell first: at a fractional scale the widget covers a device pixel more than
+    // its picture and border on some sides, and that pixel must show the cell, not what lies
+    // behind it.
+    painter.fillRect(rect(), kCellFace);
     painter.translate(1, 1);
     PaintStonePicture(painter, mPicture);
     painter.resetTransform();
+    edges.draw(painter, kCellBorder);
     if (mFocusMarked)
         PaintFocusMark(painter, rect());
     painter.end();
@@ -146,8 +198,6 @@ BoardCells::BoardCells(QWidget *parent) : QWidget(parent)
         const int y = (index - 1) / 8 + 1;
         auto *cell = new BoardCell(index, this);
         cell->move(kOrigin + (x - 1) * kPitch, kOrigin + (8 - y) * kPitch);
-        // The border takes the window text colour of a normal palette, not the black one.
-        cell->setPalette(QPalette());
         connect(cell, &BoardCell::clicked, this, &BoardCells::cellClicked);
         // Also disabled cells: any click on the board puts the keyboard's mark away.
         cell->installEventFilter(this);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frm_board.h"
 
+#include "bind_failure_text.h"
 #include "board_cells.h"
 #include "computer_name.h"
 #include "frm_about.h"
@@ -8,6 +9,7 @@
 #include "japanese_fonts.h"
 #include "menu_bar_style.h"
 #include "message_box.h"
+#include "pattern_name.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
 #include "program_exit.h"
@@ -116,6 +118,14 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     gblnViewTop = true;
     setTopmost(true);
     mViewtop->setChecked(true);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Wayland lets no program keep its window above the others: the item could only
+        // pretend. Shown off and greyed, so that nobody counts on it.
+        gblnViewTop = false;
+        setTopmost(false);
+        mViewtop->setChecked(false);
+        mViewtop->setEnabled(false);
+    }
     mController.Menu_Setting_Player_Type_Click(1);
     mController.Menu_Setting_Pattern_Type_Click(1);
     mCells->setCellsEnabled(false);
@@ -151,7 +161,7 @@ void frmBoard::buildMenus()
     player->setObjectName(QStringLiteral("Menu_Setting_Player"));
     const QString playerCaptions[]
         = {QStringLiteral("1PLAY(先手)"), QStringLiteral("1PLAY(後手)"), QStringLiteral("2PLAY")};
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= kMenuPlayerTypeCount; ++i) {
         QAction *item = AddCheckItem(
             player, QStringLiteral("Menu_Setting_Player_Type%1").arg(i), playerCaptions[i - 1]);
         item->setProperty("index", i);
@@ -162,11 +172,12 @@ void frmBoard::buildMenus()
     }
     QMenu *pattern = setting->addMenu(QStringLiteral("桝目(&T)"));
     pattern->setObjectName(QStringLiteral("Menu_Setting_Pattern"));
-    const QString patternCaptions[] = {QStringLiteral("ﾉｰﾏﾙ(&N)"), QStringLiteral("ﾊﾞｯﾃﾝ(&B)"),
-        QStringLiteral("ｺﾒ(&K)"), QStringLiteral("ﾀﾝﾎﾞ(&T)")};
-    for (int i = 1; i <= 4; ++i) {
-        QAction *item = AddCheckItem(
-            pattern, QStringLiteral("Menu_Setting_Pattern_Type%1").arg(i), patternCaptions[i - 1]);
+    for (int i = 1; i <= kPatternCount; ++i) {
+        const auto number = static_cast<std::int16_t>(i);
+        const QString caption = PatternName(number) + QStringLiteral("(&")
+            + QLatin1Char(PatternOf(number).mnemonic) + QLatin1Char(')');
+        QAction *item
+            = AddCheckItem(pattern, QStringLiteral("Menu_Setting_Pattern_Type%1").arg(i), caption);
         item->setProperty("index", i);
         connect(item, &QAction::triggered, this, [this, i] {
             mController.Menu_Setting_Pattern_Type_Click(static_cast<std::int16_t>(i));
@@ -200,11 +211,11 @@ QAction *frmBoard::menuItem(MenuItem item, int index) const
     case MenuItem::Menu_File_Challenge:
         return mChallenge;
     case MenuItem::Menu_Setting_Player_Type:
-        return index >= 1 && index <= 3 ? mPlayerTypes[static_cast<std::size_t>(index - 1)]
-                                        : nullptr;
+        return index >= 1 && index <= kMenuPlayerTypeCount
+            ? mPlayerTypes[static_cast<std::size_t>(index - 1)]
+            : nullptr;
     case MenuItem::Menu_Setting_Pattern_Type:
-        return index >= 1 && index <= 4 ? mPatternTypes[static_cast<std::size_t>(index - 1)]
-                                        : nullptr;
+        return IsPattern(index) ? mPatternTypes[static_cast<std::size_t>(index - 1)] : nullptr;
     }
     return nullptr;
 }
@@ -283,7 +294,7 @@ void frmBoard::Menu_File_Challenge_Click()
 void frmBoard::reportUnboundPorts()
 {
     // Once, after the window is up; local play goes on without the LAN.
-    ShowMessageBox(this, mLan->link().bindFailureText(), MessageIcon::Exclamation);
+    ShowMessageBox(this, BindFailureText(mLan->link().bindFailures()), MessageIcon::Exclamation);
 }
 
 void frmBoard::Menu_Setting_Viewtop_Click()

@@ -2,9 +2,11 @@
 // The board window: the 8x8 cells, the menus and the status bar, and the game it shows.
 #pragma once
 
+#include "board_patterns.h"
 #include "game_controller.h"
 #include "game_view.h"
 #include "lan_play.h"
+#include "player_types.h"
 #include "view_top.h"
 
 #include <QMainWindow>
@@ -67,7 +69,7 @@ private:
     QAction *mStop = nullptr;
     QAction *mChallenge = nullptr;
     QAction *mViewtop = nullptr;
-    std::array<QAction *, 3> mPlayerTypes {};
-    std::array<QAction *, 4> mPatternTypes {};
+    std::array<QAction *, kMenuPlayerTypeCount> mPlayerTypes {};
+    std::array<QAction *, kPatternCount> mPatternTypes {};
     std::unique_ptr<LanPlay> mLan;
 };

@@ -6,10 +6,14 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <qdrawutil.h>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +32,45 @@ constexpr LabelPlace kLabels[] = {
     {{1, 26, 189, 15}, 0xff808080},
     {{2, 27, 189, 14}, 0xffe0e0e0},
     {{3, 28, 189, 14}, 0xffffffff},
+};
+
+// The relative luminance of a colour, as contrast ratios are reckoned.
+qreal Luminance(const QColor &colour)
+{
+    const auto linear
+        = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
+// The desktop's button face, when the black lettering reads on it (a contrast of 4.5:1, as
+// for any text); otherwise, as under a dark palette, the classic light grey face with its own
+// light and dark edges, on which the grey and white trail still shows.
+QPalette BannerPalette(const QPalette &desktop)
+{
+    const qreal face = Luminance(desktop.color(QPalette::Active, QPalette::Button));
+    if ((face + 0.05) / 0.05 >= 4.5)
+        return desktop;
+    QPalette light(QColor(0xc0, 0xc0, 0xc0));
+    light.setColor(QPalette::Light, Qt::white);
+    light.setColor(QPalette::Shadow, Qt::black);
+    return light;
+}
+
+// A command button that only shows its raised frame: light top and left edges, dark bottom
+// and right ones, whatever the style draws for a push button.
+class RaisedButton final : public QPushButton
+{
+public:
+    explicit RaisedButton(QWidget *parent) : QPushButton(parent) { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QBrush face = palette().brush(QPalette::Active, QPalette::Button);
+        qDrawWinButton(&painter, rect(), palette(), false, &face);
+    }
 };
 
 } // namespace
@@ -57,17 +100,27 @@ void frmMsgBoard::showText(QWidget *owner, const QString &text, int intervalMs)
     banner->showCentred();
 }
 
-frmMsgBoard::frmMsgBoard(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
+// Transparent for input: a click on the banner goes to what lies beneath it, the board's cells
+// or a letter's 開封, as if the banner were not there. Under X11 the window manager would put
+// it in a frame of its own that takes the clicks, so it is left unmanaged; it is placed by
+// this code anyway and shows for two or three seconds.
+frmMsgBoard::frmMsgBoard(QWidget *owner)
+    : QWidget(owner,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+            | Qt::X11BypassWindowManagerHint)
 {
     setObjectName(QStringLiteral("frmMsgBoard"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(198, 70);
+    setPalette(BannerPalette(QGuiApplication::palette()));
 
-    auto *button = new QPushButton(this);
+    auto *button = new RaisedButton(this);
     button->setObjectName(QStringLiteral("cmdMessageBase"));
     button->setGeometry(0, 0, 198, 70);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto *base = new QFrame(this);
     base->setObjectName(QStringLiteral("picMessageBase"));

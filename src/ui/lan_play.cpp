@@ -1,23 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "lan_play.h"
 
+#include "dns_sd.h"
 #include "name_resolution.h"
+#include "peer_datagram.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
+
+#include <QTimer>
+
+#include <optional>
 
 LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBanner, LanPorts ports)
     : mLink(nullptr, ports.receive, ports.send, ports.peer, UdpLink::BindAddress::Any,
         WithLocalFallback(UdpLink::SystemResolve))
 {
     mWindows = std::make_unique<PeerWindowsQt>(mSender, std::move(showMatchBanner));
+    mWindows->setFoundComputers(&mFound);
     mSession = std::make_unique<PeerSession>(mLink, *mWindows, controller, ports.peerSend);
     mSender.session = mSession.get();
     ConnectLinkToSession(mLink, *mSession);
+    if (ports.dnsSd) {
+        // Only a copy that holds its ports can be reached, so only such a copy is published.
+        // The client starts once the board is on the screen: its thread's work on the bus
+        // then takes nothing from the start-up.
+        const std::string published = mLink.isBound() ? gstrCompName : std::string();
+        QTimer::singleShot(kDnsSdStart, &mFound, [this, published, port = ports.receive] {
+            mDnsSd = std::make_unique<DnsSd>(mFound, published, port);
+        });
+    }
 }
 
 LanPlay::~LanPlay()
 {
-    // The windows go before the session they send through.
+    // Nothing found arrives once the windows start to go; they go before the session they send
+    // through.
+    mDnsSd.reset();
     mWindows.reset();
     mSender.session = nullptr;
 }
@@ -45,4 +63,15 @@ void LanPlay::SessionSender::sendResponse(const std::string &challenger, std::in
 {
     if (session)
         session->sendResponse(challenger, answer, pattern, side, message);
+}
+
+void ConnectLinkToSession(UdpLink &link, PeerSession &session)
+{
+    QObject::connect(&link, &UdpLink::datagramReceived, &link,
+        [&session](const QByteArray &datagram, const QString &address, quint16 port) {
+            if (const std::optional<PeerMessage> message
+                = ReadPeerDatagram(datagram, gstrCompName)) {
+                session.dispatch(*message, {address.toStdString(), port});
+            }
+        });
 }

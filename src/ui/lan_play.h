@@ -3,14 +3,17 @@
 // and the state of a match) and the windows that received messages open.
 #pragma once
 
+#include "found_computers.h"
 #include "peer_sender.h"
 #include "udp_link.h"
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
+class DnsSd;
 class GameController;
 class PeerSession;
 class PeerWindowsQt;
@@ -23,13 +26,24 @@ struct LanPorts
     quint16 peer = UdpLink::kReceivePort;
     // The port RESPONSE, BATTLE and PUT are taken from: the peers' sending port.
     quint16 peerSend = UdpLink::kSendPort;
-    // Free ports chosen by the system, for windows made in tests: they never bind the game's.
-    static LanPorts anyFree() { return {0, 0}; }
+    // Whether the copy is published and browsed for on the desktop's DNS-SD service.
+    bool dnsSd = true;
+    // Free ports chosen by the system, for windows made in tests: they never bind the game's,
+    // and the window is not shown to the network.
+    static LanPorts anyFree()
+    {
+        LanPorts ports {0, 0};
+        ports.dnsSd = false;
+        return ports;
+    }
 };
 
 class LanPlay final
 {
 public:
+    // How long after the board window is made the DNS-SD client starts.
+    static constexpr std::chrono::milliseconds kDnsSdStart {250};
+
     LanPlay(GameController &controller, std::function<void()> showMatchBanner, LanPorts ports);
     ~LanPlay();
     LanPlay(const LanPlay &) = delete;
@@ -38,6 +52,7 @@ public:
     UdpLink &link() { return mLink; }
     PeerSession &session() { return *mSession; }
     PeerWindowsQt &windows() { return *mWindows; }
+    FoundComputers &found() { return mFound; }
 
 private:
     // The windows send through the session, and the session opens the windows: the windows are
@@ -54,7 +69,13 @@ private:
     };
 
     UdpLink mLink;
+    FoundComputers mFound;
+    std::unique_ptr<DnsSd> mDnsSd;
     SessionSender mSender;
     std::unique_ptr<PeerWindowsQt> mWindows;
     std::unique_ptr<PeerSession> mSession;
 };
+
+// Hands every datagram the link receives to the session's dispatcher; the session must outlive
+// the link.
+void ConnectLinkToSession(UdpLink &link, PeerSession &session);

@@ -17,6 +17,12 @@ int main(int argc, char *argv[])
     // The menu bar stays in the window, whose layout counts on it; this also spares the
     // start-up a session-bus query for a global menu service.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // On a Wayland desktop, X11 through XWayland first: there the board can be kept on top of
+    // other windows and the program's windows open at the centre of the screen, which Wayland
+    // leaves to the compositor; nor does a missing Wayland plugin then warn at every start.
+    // Wayland itself when there is no X server. A platform the user chose stands.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     QApplication app(argc, argv);
     // Before the board's menu bar is made: see MenuBarStyle.
     QApplication::setStyle(MenuBarStyle());

@@ -30,7 +30,7 @@ TEST_F(DisplayOrder, InitBoardShowsClearsWallsAndPlacesStonesInOrder)
 {
     InitBoard(3);
     Log expected;
-    for (int i = 1; i <= 64; ++i)
+    for (int i = 1; i <= kCellCount; ++i)
         expected.push_back("show " + std::to_string(i));
     for (int x = 1; x <= 8; ++x)
         for (int y = 1; y <= 8; ++y)

@@ -197,7 +197,7 @@ TEST_F(Rules, CheckGameStateCases)
 
 TEST(ConvertPos, ModesAreInverseOnEveryCell)
 {
-    for (std::int16_t index = 1; index <= 64; ++index) {
+    for (std::int16_t index = 1; index <= kCellCount; ++index) {
         std::int16_t x = 0;
         std::int16_t y = 0;
         std::int16_t i = index;

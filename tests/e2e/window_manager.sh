@@ -3,7 +3,8 @@
 # The real program under a real window manager (openbox in Xvfb), its board kept on top at the
 # centre of the screen, where the other windows open too:
 #   1. the board stays above another program's window that is activated;
-#   2. the challenge window, the reply and a received letter stack above the board;
+#   2. the challenge window, the reply and a received letter stack above the board, and a
+#      click on the banner goes to the reply's 開封 beneath it;
 #   3. a second copy's box stacks above the board, and the running board comes to the front.
 # The other computer, BRAVO, is a small peer in a network of its own.
 #   window_manager.sh <tekkoro> <artefact folder>
@@ -158,6 +159,25 @@ wait_until 10 above "$board" "$reply" || fail "the reply window is below the boa
 sleep 0.5
 on_a import -window root "$artefacts/wm_reply_above_board.png" || fail "screenshot"
 echo "the reply window stacks above the board"
+
+# The match starts with the banner over the middle of the screen, where the reply's 開封 lies:
+# a click on the banner opens the reply beneath it.
+find_banner() {
+    local w
+    for w in $(on_a timeout 2 xdotool search --all --pid "$first" --onlyvisible --name '' 2>/dev/null); do
+        [ "$(on_a xwininfo -id "$w" | awk '/Width:/{print $2}')" = 198 ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+banner=$(find_window 15 find_banner | head -1)
+[ -n "$banner" ] || fail "no banner at the match start"
+wait_until 10 viewable "$banner" || fail "the banner is not shown"
+sealed=$(on_a xwininfo -id "$reply" | awk '/Height:/{print $2}')
+on_a xdotool mousemove 512 384 click 1
+reply_opened() { [ "$(on_a xwininfo -id "$reply" | awk '/Height:/{print $2}')" -gt "$sealed" ]; }
+wait_until 10 reply_opened || fail "a click on the banner did not reach 開封 beneath it"
+on_a import -window root "$artefacts/wm_click_through_banner.png" || fail "screenshot"
+echo "a click on the banner opened the reply beneath it"
 on_a xdotool windowclose "$reply" 2>/dev/null || on_a xdotool windowkill "$reply"
 on_a xdotool windowclose "$challenge" 2>/dev/null
 

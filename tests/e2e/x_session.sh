@@ -5,6 +5,10 @@
 # fresh install a Japanese title matches nothing. The tests' own locale, whatever the caller's.
 export LC_ALL=C.UTF-8
 unset LANGUAGE
+# The program talks to the system bus's DNS-SD daemon; a test's copy must not publish itself or
+# browse on the machine's own network through the machine's daemon. Tests that bring their own
+# daemon (the LAN lab) give their copies the computer's bus.
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tekkoro-test-no-system-bus
 
 # start_xvfb SIZE [COMMAND PREFIX...]: starts an Xvfb of its own, sets DISPLAY and xvfb_pid.
 # The display number is chosen here, not with -displayfd: an Xvfb started in another network

@@ -27,8 +27,9 @@
 struct Datagram
 {
     std::string from; // sending computer
-    std::string to; // name it was sent to
+    std::string to; // name it was sent to; empty when sent to an address
     std::string text;
+    std::string toAddress = {};
 };
 
 // A decoded datagram, read into a message and dispatched; from the peers' sending port unless
@@ -68,9 +69,16 @@ public:
         const auto it = mResolved.find(name);
         return it == mResolved.end() ? std::vector<std::string> {} : it->second;
     }
+    void answer(const std::string &address, const std::string &text) override
+    {
+        sent.push_back(text);
+        answeredTo.push_back(address);
+        mNetwork.wire.push_back({mOwner, {}, text, address});
+    }
 
-    std::vector<std::string> sent;
-    std::vector<PeerTraffic> traffics;
+    std::vector<std::string> sent; // to names and to addresses, in order
+    std::vector<PeerTraffic> traffics; // of the sends to names
+    std::vector<std::string> answeredTo; // addresses of the answers
 
 private:
     Network &mNetwork;
@@ -276,7 +284,10 @@ struct Lan
             return false;
         const Datagram datagram = network.wire.front();
         network.wire.pop_front();
-        const auto to = computers.find(datagram.to);
+        auto to = computers.find(datagram.to);
+        if (datagram.to.empty())
+            to = std::find_if(computers.begin(), computers.end(),
+                [&](const auto &c) { return c.second->address == datagram.toAddress; });
         const auto from = computers.find(datagram.from);
         if (to != computers.end() && from != computers.end())
             to->second->receive(datagram.text, from->second->address);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ std::vector<std::string> WireTexts(const Network &network)
 {
     std::vector<std::string> texts;
     for (const Datagram &d : network.wire)
-        texts.push_back(d.from + ">" + d.to + " " + d.text);
+        texts.push_back(d.from + ">" + (d.to.empty() ? "@" + d.toAddress : d.to) + " " + d.text);
     return texts;
 }
 
@@ -61,7 +62,7 @@ TEST_F(Handshake, AlphaChallengesBravoDatagramForDatagram)
     EXPECT_EQ(seen,
         (std::vector<std::string> {
             "ALPHA>BRAVO RUNCHECK,BRAVO,ALPHA",
-            "BRAVO>ALPHA RUNNING,ALPHA,BRAVO",
+            "BRAVO>@10.0.0.1 RUNNING,ALPHA,BRAVO", // back to where the RUNCHECK came from
             "ALPHA>BRAVO CHALLENGER,BRAVO,ALPHA,",
             "BRAVO>ALPHA RESPONSE,ALPHA,BRAVO,1,3,2,",
             "ALPHA>BRAVO BATTLE,BRAVO,ALPHA",
@@ -114,7 +115,38 @@ TEST_F(Handshake, RunCheckIsAnsweredAndExtraFieldsAreIgnored)
     alpha.receive("RUNCHECK,ALPHA,CHARLIE,more,fields", charlie.address);
     EXPECT_EQ(alpha.link.sent,
         (std::vector<std::string> {"RUNNING,BRAVO,ALPHA", "RUNNING,CHARLIE,ALPHA"}));
+    EXPECT_EQ(alpha.link.answeredTo, (std::vector<std::string> {bravo.address, charlie.address}));
     EXPECT_TRUE(alpha.windows.log.empty());
+}
+
+TEST_F(Handshake, RunCheckIsAnsweredWhereItCameFromWhateverItsSenderField)
+{
+    // The field names the asker; the answer goes to the datagram's source, with no lookup: a
+    // field cannot point it at other computers, and names that never resolve hold up nothing.
+    struct Case
+    {
+        const char *what;
+        const char *runCheck;
+        const char *source;
+    };
+    const Case cases[] = {
+        {"its own name", "RUNCHECK,ALPHA,BRAVO", "10.0.0.2"},
+        {"a multicast group", "RUNCHECK,ALPHA,224.0.0.1", "10.0.0.2"},
+        {"the broadcast address", "RUNCHECK,ALPHA,255.255.255.255", "10.0.0.3"},
+        {"another computer", "RUNCHECK,ALPHA,CHARLIE", "10.0.0.2"},
+        {"a name no server answers", "RUNCHECK,ALPHA,slow-1", "10.0.0.99"},
+        {"an IPv6 asker", "RUNCHECK,ALPHA,BRAVO", "fd00::2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        alpha.link.sent.clear();
+        alpha.link.answeredTo.clear();
+        alpha.receive(c.runCheck, c.source);
+        EXPECT_EQ(alpha.link.answeredTo, std::vector<std::string> {c.source});
+        const std::string asker = std::string(c.runCheck).substr(std::strlen("RUNCHECK,ALPHA,"));
+        EXPECT_EQ(alpha.link.sent, std::vector<std::string> {"RUNNING," + asker + ",ALPHA"});
+    }
+    EXPECT_TRUE(alpha.link.traffics.empty()) << "no name was looked up";
 }
 
 TEST_F(Handshake, EachQueryListsOneAnswer)
@@ -149,7 +181,8 @@ TEST_F(Handshake, NewDiscoveryRunForgetsTheOldQueries)
 
 TEST_F(Handshake, EachMessageTakesItsPath)
 {
-    // Answers go where a stranger says; everything else goes where this computer chose.
+    // Answers go back where their question came from; everything else goes where this
+    // computer chose.
     alpha.receive("RUNCHECK,ALPHA,SOMEONE", "10.0.0.99");
     alpha.on([&] {
         alpha.session.sendRunCheck("BRAVO");
@@ -162,9 +195,9 @@ TEST_F(Handshake, EachMessageTakesItsPath)
         (std::vector<std::string> {"RUNNING,SOMEONE,ALPHA", "RUNCHECK,BRAVO,ALPHA",
             "CHALLENGER,BRAVO,ALPHA,", "RESPONSE,CHARLIE,ALPHA,1,1,1,", "BATTLE,BRAVO,ALPHA",
             "PUT,BRAVO,ALPHA,20"}));
+    EXPECT_EQ(alpha.link.answeredTo, std::vector<std::string> {"10.0.0.99"});
     using T = PeerTraffic;
-    EXPECT_EQ(alpha.link.traffics,
-        (std::vector<T> {T::Answer, T::Query, T::Peer, T::Peer, T::Peer, T::Peer}));
+    EXPECT_EQ(alpha.link.traffics, (std::vector<T> {T::Query, T::Peer, T::Peer, T::Peer, T::Peer}));
 }
 
 TEST_F(Handshake, TheOwnNameIsReadAtEachUse)

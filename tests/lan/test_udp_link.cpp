@@ -7,6 +7,7 @@
 #include "cls_player.h"
 #include "game_controller.h"
 #include "lan_harness.h"
+#include "lan_play.h"
 #include "peer_message.h"
 #include "peer_session.h"
 #include "peer_text.h"
@@ -17,6 +18,7 @@
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
@@ -95,42 +97,6 @@ UdpLink::Resolver FixedNames(std::map<std::string, QStringList> names)
     };
 }
 
-// A name server that never answers for names starting "slow-", until it is let go; every other
-// name is 127.0.0.1. It counts the lookups that wait in it.
-struct SilentNames
-{
-    std::mutex mutex;
-    std::condition_variable released;
-    bool open = false;
-    int waiting = 0;
-    int mostWaiting = 0;
-
-    static UdpLink::Resolver resolver(const std::shared_ptr<SilentNames> &names)
-    {
-        return [names](const std::string &host) {
-            if (host.rfind("slow-", 0) == 0) {
-                std::unique_lock lock(names->mutex);
-                names->mostWaiting = std::max(names->mostWaiting, ++names->waiting);
-                names->released.wait(lock, [&] { return names->open; });
-                --names->waiting;
-                return UdpLink::Addresses {};
-            }
-            return UdpLink::Addresses {SocketAddress("127.0.0.1")};
-        };
-    }
-    void letGo()
-    {
-        const std::lock_guard lock(mutex);
-        open = true;
-        released.notify_all();
-    }
-    int stillWaiting()
-    {
-        const std::lock_guard lock(mutex);
-        return waiting;
-    }
-};
-
 // The address texts of a name, sorted.
 QStringList Texts(const UdpLink::Addresses &addresses)
 {
@@ -139,6 +105,55 @@ QStringList Texts(const UdpLink::Addresses &addresses)
         texts.append(UdpLink::addressText(address));
     texts.sort();
     return texts;
+}
+
+// Sends `payload` in an IPv6 datagram from a source of the test's choosing (a raw socket, as
+// root), from port `fromPort` to ::1 port `toPort`.
+bool SendIPv6From(const char *source, quint16 fromPort, quint16 toPort, const QByteArray &payload)
+{
+    in6_addr from {};
+    in6_addr to = in6addr_loopback;
+    if (::inet_pton(AF_INET6, source, &from) != 1)
+        return false;
+    const auto udpLength = std::uint16_t(8 + payload.size());
+    QByteArray packet(40 + udpLength, '\0');
+    auto *bytes = reinterpret_cast<unsigned char *>(packet.data());
+    bytes[0] = 0x60; // version 6
+    bytes[4] = std::uint8_t(udpLength >> 8);
+    bytes[5] = std::uint8_t(udpLength);
+    bytes[6] = IPPROTO_UDP;
+    bytes[7] = 64; // hop limit
+    std::memcpy(bytes + 8, &from, 16);
+    std::memcpy(bytes + 24, &to, 16);
+    unsigned char *udp = bytes + 40;
+    const std::uint16_t header[] = {fromPort, toPort, udpLength};
+    for (int i = 0; i < 3; ++i) {
+        udp[2 * i] = std::uint8_t(header[i] >> 8);
+        udp[2 * i + 1] = std::uint8_t(header[i]);
+    }
+    std::memcpy(udp + 8, payload.constData(), std::size_t(payload.size()));
+    // The checksum over the pseudo-header (both addresses, length, next header) and the datagram.
+    std::uint32_t sum = udpLength + IPPROTO_UDP;
+    for (int i = 8; i < 40; i += 2)
+        sum += std::uint32_t(bytes[i] << 8 | bytes[i + 1]);
+    for (int i = 0; i < udpLength; i += 2)
+        sum += std::uint32_t(udp[i] << 8 | (i + 1 < udpLength ? udp[i + 1] : 0));
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    const auto checksum = std::uint16_t(~sum);
+    udp[6] = std::uint8_t(checksum >> 8);
+    udp[7] = std::uint8_t(checksum);
+    const int fd = ::socket(AF_INET6, SOCK_RAW, IPPROTO_RAW);
+    if (fd < 0)
+        return false;
+    sockaddr_in6 destination {};
+    destination.sin6_family = AF_INET6;
+    destination.sin6_addr = to;
+    const bool sent = ::sendto(fd, packet.constData(), std::size_t(packet.size()), 0,
+                          reinterpret_cast<const sockaddr *>(&destination), sizeof destination)
+        == packet.size();
+    ::close(fd);
+    return sent;
 }
 
 } // namespace
@@ -171,7 +186,7 @@ private slots:
         Pair pair;
         QVERIFY(pair.a->isBound());
         QVERIFY(pair.b->isBound());
-        QVERIFY(pair.a->bindFailureText().isEmpty());
+        QVERIFY(pair.a->bindFailures().isEmpty());
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         pair.a->send("localhost", "RUNCHECK,BRAVO,ALPHA", PeerTraffic::Query);
         QTRY_COMPARE(received.count(), 1);
@@ -208,7 +223,7 @@ private slots:
     {
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        const int count = UdpLink::kMaxQueuedPerName;
+        const int count = int(LookupScheduler::kMaxQueuedPerName);
         for (int i = 0; i < count; ++i) {
             pair.a->send("localhost", "PUT,B,A," + std::to_string(i), PeerTraffic::Query);
             pair.a->send("127.0.0.1", "other " + std::to_string(i), PeerTraffic::Query);
@@ -349,7 +364,12 @@ private slots:
         gstrCompName = "self";
         controller.Menu_Setting_Player_Type_Click(1);
         controller.Menu_Setting_Pattern_Type_Click(1);
+        // The peer sends BATTLE only once the RESPONSE has reached it, and so does this test:
+        // until then the RESPONSE's lookup may still run, and a BATTLE from "opp" is refused.
+        QSignalSpy atPeer(pair.a.get(), &UdpLink::datagramReceived);
         session.sendResponse("opp", 1, 1, 2, ""); // this computer moves second
+        QTRY_COMPARE(atPeer.count(), 1);
+        QVERIFY(TextAt(atPeer, 0).startsWith(QStringLiteral("RESPONSE,opp,self,1,")));
         pair.a->send("self", "BATTLE,self,opp", PeerTraffic::Peer);
         QTRY_COMPARE(controller.playerType(), std::int16_t {5});
 
@@ -360,7 +380,6 @@ private slots:
             session.sendRunCheck("listed-" + std::to_string(i));
         }
         QTRY_VERIFY_WITH_TIMEOUT(pair.b->cameFrom("listed-1099", "127.0.0.1"), 20000);
-        QTest::qWait(500); // the last answers' lookups end
         QVERIFY2(!pair.b->cameFrom("listed-0", "127.0.0.1"), "queries are forgotten in turn");
 
         pair.a->send("self", "PUT,self,opp,20", PeerTraffic::Peer);
@@ -371,63 +390,6 @@ private slots:
         ConvertPos(x, y, index, 2);
         QCOMPARE(gintBoard[x][y], std::int16_t {1});
         gstrCompName.clear();
-    }
-
-    void strangersLookupsNeverHoldUpAPeer()
-    {
-        auto names = std::make_shared<SilentNames>();
-        Pair pair(UdpLink::BindAddress::LocalHost, SilentNames::resolver(names));
-        QSignalSpy received(pair.a.get(), &UdpLink::datagramReceived);
-        // Strangers' names whose lookups never end, on both paths that they can reach.
-        for (int i = 0; i < 640; ++i) {
-            pair.b->send("slow-" + std::to_string(i), "RUNNING,x,self", PeerTraffic::Answer);
-            pair.b->send("opp", "RUNNING,opp,self", PeerTraffic::Answer);
-        }
-        for (int i = 0; i < 3 * UdpLink::kMaxLookups; ++i)
-            pair.b->send("slow-query-" + std::to_string(i), "RUNCHECK", PeerTraffic::Query);
-        for (int i = 0; i < 2 * UdpLink::kMaxQueuedPerName; ++i)
-            pair.b->send("opp", "PUT,opp,self," + std::to_string(i % 64 + 1), PeerTraffic::Peer);
-        // Every move leaves, in order, while the strangers' lookups still wait.
-        QTRY_VERIFY_WITH_TIMEOUT(names->stillWaiting() > 0, 5000);
-        // Answers to "opp" arrive among the moves: count the moves alone.
-        QStringList moves;
-        const auto movesReceived = [&] {
-            moves.clear();
-            for (int i = 0; i < received.count(); ++i)
-                if (TextAt(received, i).startsWith(QStringLiteral("PUT")))
-                    moves.append(TextAt(received, i));
-            return moves.size();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(movesReceived() >= 2 * UdpLink::kMaxQueuedPerName, 10000);
-        QCOMPARE(moves.size(), 2 * UdpLink::kMaxQueuedPerName);
-        QCOMPARE(moves.front(), QStringLiteral("PUT,opp,self,1"));
-        QCOMPARE(moves.back(), QStringLiteral("PUT,opp,self,64"));
-        QVERIFY(names->stillWaiting() > 0);
-        QVERIFY2(names->mostWaiting <= UdpLink::kMaxAnswerLookups + UdpLink::kMaxLookups,
-            qPrintable(QStringLiteral("%1 lookups waited at once").arg(names->mostWaiting)));
-        names->letGo();
-        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), 0, 5000);
-    }
-
-    void aPeerQueuedBehindADiscoveryGoesAhead()
-    {
-        auto names = std::make_shared<SilentNames>();
-        Pair pair(UdpLink::BindAddress::LocalHost, SilentNames::resolver(names));
-        QSignalSpy received(pair.a.get(), &UdpLink::datagramReceived);
-        // A discovery run whose first names take every lookup slot and never answer; the
-        // opponent is listed too, so its query waits for a slot.
-        for (int i = 0; i < UdpLink::kMaxLookups; ++i)
-            pair.b->send("slow-query-" + std::to_string(i), "RUNCHECK", PeerTraffic::Query);
-        pair.b->send("opp", "RUNCHECK,opp,self", PeerTraffic::Query);
-        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), UdpLink::kMaxLookups, 5000);
-        // A move to the opponent does not wait behind them: it takes the query with it.
-        pair.b->send("opp", "PUT,opp,self,20", PeerTraffic::Peer);
-        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 10000);
-        QCOMPARE(TextAt(received, 0), QStringLiteral("RUNCHECK,opp,self"));
-        QCOMPARE(TextAt(received, 1), QStringLiteral("PUT,opp,self,20"));
-        QCOMPARE(names->stillWaiting(), UdpLink::kMaxLookups);
-        names->letGo();
-        QTRY_COMPARE_WITH_TIMEOUT(names->stillWaiting(), 0, 5000);
     }
 
     void aFloodIsReadInBatches()
@@ -497,29 +459,6 @@ private slots:
         QVERIFY(!pair.a->cameFrom("tekkoro-no-such-host", "127.0.0.1"));
     }
 
-    void namesBeyondTheLookupLimitWaitTheirTurn()
-    {
-        if (!InOwnNamespace())
-            QSKIP("would ask the real name server");
-        Pair pair;
-        QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        // Far more unknown names than lookups may run at once, then two that resolve.
-        for (int i = 0; i < 3 * UdpLink::kMaxLookups; ++i)
-            pair.a->send("tekkoro-no-such-host-" + std::to_string(i), "lost", PeerTraffic::Query);
-        pair.a->send("localhost", "first", PeerTraffic::Query);
-        pair.a->send("127.0.0.1", "second", PeerTraffic::Query);
-        pair.a->send("localhost", "third", PeerTraffic::Query);
-        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 20000);
-        QStringList texts;
-        for (int i = 0; i < received.count(); ++i)
-            texts.append(TextAt(received, i));
-        texts.sort();
-        QCOMPARE(texts,
-            (QStringList {
-                QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
-        QVERIFY(pair.a->cameFrom("localhost", "127.0.0.1"));
-    }
-
     void longRunOfNamesWithoutAnAddressFormWaitsOnTheEventLoop()
     {
         if (!InOwnNamespace())
@@ -531,7 +470,7 @@ private slots:
         QVERIFY(silent.bind(QHostAddress::LocalHost, 53));
         Pair pair;
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
-        for (int i = 0; i < UdpLink::kMaxLookups; ++i)
+        for (int i = 0; i < LookupScheduler::kMaxLookups; ++i)
             pair.a->send("tekkoro-slow-" + std::to_string(i), "slow", PeerTraffic::Query);
         const std::string tooLong = QString(100, QChar(0xE4)).toStdString();
         for (int i = 0; i < 30000; ++i)
@@ -594,11 +533,8 @@ private slots:
         const std::vector<quint16> spare = FreePorts(1);
         UdpLink third(nullptr, pair.receivePortB, spare[0]);
         QVERIFY(!third.isBound());
-        const QString text = third.bindFailureText();
-        QVERIFY(text.contains(QString::number(pair.receivePortB)));
-        QVERIFY(text.contains(QStringLiteral("ほかのプログラムが使っています")));
-        QVERIFY(!text.contains(QString::number(spare[0])));
-        QVERIFY(text.contains(QStringLiteral("このコンピュータでの対戦はできます")));
+        QCOMPARE(third.bindFailures(),
+            (QList<UdpLink::BindFailure> {{pair.receivePortB, UdpLink::BindError::AddressInUse}}));
         // The link that kept its port still receives; the broken one sends nothing.
         QSignalSpy received(pair.b.get(), &UdpLink::datagramReceived);
         third.send("localhost", "from the third", PeerTraffic::Query);
@@ -607,21 +543,174 @@ private slots:
         QCOMPARE(TextAt(received, 0), QStringLiteral("from a"));
     }
 
-    void bindFailureTexts()
+    void bindErrorsAreSorted()
     {
         using Error = UdpLink::BindError;
-        QCOMPARE(UdpLink::bindFailureLine(1002, Error::AddressInUse),
-            QStringLiteral("UDP ポート 1002 はほかのプログラムが使っています．"));
-        QVERIFY(UdpLink::bindFailureLine(1001, Error::NoPermission)
-                    .contains(QStringLiteral("cap_net_bind_service")));
-        QCOMPARE(UdpLink::bindFailureLine(1001, Error::Other),
-            QStringLiteral("UDP ポート 1001 を開けませんでした．"));
         // What the system reports, sorted into the three reasons.
         QCOMPARE(UdpLink::bindErrorOf(EADDRINUSE), Error::AddressInUse);
         QCOMPARE(UdpLink::bindErrorOf(EACCES), Error::NoPermission);
         QCOMPARE(UdpLink::bindErrorOf(EPERM), Error::NoPermission);
         QCOMPARE(UdpLink::bindErrorOf(EMFILE), Error::Other);
         QCOMPARE(UdpLink::bindErrorOf(EADDRNOTAVAIL), Error::Other);
+    }
+
+    void onlyOneComputersAddressIsSentTo_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("IPv4") << QStringLiteral("192.168.1.5") << true;
+        QTest::newRow("IPv4 loopback") << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("IPv6") << QStringLiteral("2001:db8::5") << true;
+        QTest::newRow("IPv6 link-local") << QStringLiteral("fe80::1") << true;
+        QTest::newRow("IPv4 mapped") << QStringLiteral("::ffff:192.168.1.5") << true;
+        QTest::newRow("all hosts") << QStringLiteral("224.0.0.1") << false;
+        QTest::newRow("highest group") << QStringLiteral("239.255.255.255") << false;
+        QTest::newRow("broadcast") << QStringLiteral("255.255.255.255") << false;
+        QTest::newRow("unspecified IPv4") << QStringLiteral("0.0.0.0") << false;
+        QTest::newRow("this network") << QStringLiteral("0.1.2.3") << false;
+        QTest::newRow("unspecified IPv6") << QStringLiteral("::") << false;
+        QTest::newRow("IPv6 all nodes") << QStringLiteral("ff02::1") << false;
+        QTest::newRow("mapped group") << QStringLiteral("::ffff:224.0.0.1") << false;
+        QTest::newRow("mapped broadcast") << QStringLiteral("::ffff:255.255.255.255") << false;
+        QTest::newRow("mapped unspecified") << QStringLiteral("::ffff:0.0.0.0") << false;
+    }
+
+    void onlyOneComputersAddressIsSentTo()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, sent);
+        QCOMPARE(UdpLink::isOneComputer(SocketAddress(address.toLatin1().constData())), sent);
+    }
+
+    void noDatagramGoesToAGroupWhateverAFieldOrNameSays()
+    {
+        if (!InOwnNamespace())
+            QSKIP("needs a network namespace of its own to route multicast over loopback");
+        // Multicast over loopback, as a LAN has it: a datagram to 224.0.0.1 reaches every
+        // member of the group.
+        QCOMPARE(QProcess::execute(QStringLiteral("ip"),
+                     {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+                         QStringLiteral("multicast"), QStringLiteral("on")}),
+            0);
+        QProcess::execute(QStringLiteral("ip"),
+            {QStringLiteral("route"), QStringLiteral("replace"), QStringLiteral("224.0.0.0/4"),
+                QStringLiteral("dev"), QStringLiteral("lo")});
+        const std::vector<quint16> ports = FreePorts(3);
+        const quint16 peerPort = ports[2];
+        QUdpSocket group;
+        QVERIFY(group.bind(QHostAddress(QStringLiteral("224.0.0.1")), peerPort));
+        QUdpSocket unicast;
+        QVERIFY(unicast.bind(QHostAddress::LocalHost, peerPort));
+        // Names that resolve to a group or a broadcast address first, then to a computer.
+        UdpLink link(nullptr, ports[0], ports[1], peerPort, UdpLink::BindAddress::Any,
+            FixedNames({{"group", {QStringLiteral("224.0.0.1"), QStringLiteral("127.0.0.1")}},
+                {"broadcast", {QStringLiteral("255.255.255.255"), QStringLiteral("127.0.0.1")}},
+                {"unspecified", {QStringLiteral("0.0.0.0"), QStringLiteral("127.0.0.1")}}}));
+        QVERIFY(link.isBound());
+        LinkedSession game(link);
+        ConnectLinkToSession(link, game.session);
+        gstrCompName = "self";
+        QUdpSocket asker;
+        QVERIFY(asker.bind(QHostAddress::LocalHost, 0));
+        asker.writeDatagram(
+            QByteArray("RUNCHECK,self,224.0.0.1"), QHostAddress::LocalHost, ports[0]);
+        for (const char *name : {"group", "broadcast", "unspecified"})
+            link.send(name, std::string("CHALLENGER,x,self,") + name, PeerTraffic::Peer);
+        QStringList atComputer;
+        const auto read = [&] {
+            while (unicast.hasPendingDatagrams())
+                atComputer.append(DecodePeerText(unicast.receiveDatagram().data()));
+            return atComputer.size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(read(), 4, 10000);
+        atComputer.sort();
+        QCOMPARE(atComputer,
+            (QStringList {QStringLiteral("CHALLENGER,x,self,broadcast"),
+                QStringLiteral("CHALLENGER,x,self,group"),
+                QStringLiteral("CHALLENGER,x,self,unspecified"),
+                QStringLiteral("RUNNING,224.0.0.1,self")}));
+        QCoreApplication::processEvents();
+        QVERIFY2(!group.hasPendingDatagrams(),
+            qPrintable(QString::fromLatin1(group.receiveDatagram().data())));
+        gstrCompName.clear();
+    }
+
+    void aFloodOfRunChecksCannotSilenceTheAnswerToAPeer()
+    {
+        if (!InOwnNamespace())
+            QSKIP("needs the namespace's silent name server");
+        // A stranger's RUNCHECKs name hosts that the name server never answers.
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 53));
+        Pair pair;
+        LinkedSession game(*pair.b);
+        ConnectLinkToSession(*pair.b, game.session);
+        gstrCompName = "self";
+        QUdpSocket stranger;
+        QVERIFY(stranger.bind(QHostAddress::LocalHost, 0));
+        for (int i = 0; i < 200; ++i)
+            stranger.writeDatagram("RUNCHECK,self,tekkoro-slow-" + QByteArray::number(i),
+                QHostAddress::LocalHost, pair.receivePortB);
+        // The peer asks from its own sending port, as a discovery run does.
+        QSignalSpy atPeer(pair.a.get(), &UdpLink::datagramReceived);
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
+        peer.writeDatagram(
+            QByteArray("RUNCHECK,self,peer"), QHostAddress::LocalHost, pair.receivePortB);
+        const auto answered = [&] {
+            for (int i = 0; i < atPeer.count(); ++i)
+                if (TextAt(atPeer, i) == QStringLiteral("RUNNING,peer,self"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
+        gstrCompName.clear();
+    }
+
+    void anIPv4MappedSourceOverIPv6IsNotTheOpponent()
+    {
+        if (!InOwnNamespace() || !HasIPv6Loopback())
+            QSKIP("needs a network namespace of its own with IPv6 loopback");
+        // The game's sockets on every address; the opponent "opp" is 127.0.0.1, sending from
+        // the peers' port.
+        const std::vector<quint16> ports = FreePorts(3);
+        UdpLink link(nullptr, ports[0], ports[1], ports[2], UdpLink::BindAddress::Any,
+            FixedNames({{"opp", {QStringLiteral("127.0.0.1")}}}));
+        QVERIFY(link.isBound());
+        QUdpSocket opponent;
+        QVERIFY(opponent.bind(QHostAddress::LocalHost, PeerSession::kPeerSendPort));
+        QUdpSocket opponentReceives;
+        QVERIFY(opponentReceives.bind(QHostAddress::LocalHost, ports[2]));
+        LinkedSession game(link);
+        ConnectLinkToSession(link, game.session);
+        gstrCompName = "self";
+        game.controller.Menu_Setting_Player_Type_Click(1);
+        game.controller.Menu_Setting_Pattern_Type_Click(1);
+        game.session.sendResponse("opp", 1, 1, 2, ""); // this computer moves second
+        QTRY_VERIFY(opponentReceives.hasPendingDatagrams()); // the RESPONSE
+        opponent.writeDatagram(QByteArray("BATTLE,self,opp"), QHostAddress::LocalHost, ports[0]);
+        QTRY_COMPARE(game.controller.playerType(), std::int16_t {5});
+
+        // A move from the opponent's address written as IPv6, and after it, on the same path,
+        // a datagram from ::1 that shows the first has been read.
+        QSignalSpy received(&link, &UdpLink::datagramReceived);
+        QVERIFY(SendIPv6From("::ffff:127.0.0.1", PeerSession::kPeerSendPort, ports[0],
+            QByteArray("PUT,self,opp,27")));
+        QVERIFY(SendIPv6From("::1", PeerSession::kPeerSendPort, ports[0], QByteArray("after")));
+        QTRY_VERIFY(
+            !received.isEmpty() && received.last().at(1).toString() == QStringLiteral("::1"));
+        // The opponent's own move, over IPv4, is the first one played.
+        opponent.writeDatagram(QByteArray("PUT,self,opp,20"), QHostAddress::LocalHost, ports[0]);
+        QTRY_COMPARE(gclsPlayer.GetPlayer(), std::int16_t {2});
+        const auto stone = [](std::int16_t index) {
+            std::int16_t x = 0;
+            std::int16_t y = 0;
+            ConvertPos(x, y, index, 2);
+            return gintBoard[x][y];
+        };
+        QCOMPARE(stone(20), std::int16_t {1});
+        QCOMPARE(stone(27), std::int16_t {0});
+        gstrCompName.clear();
     }
 
     void sessionAnswersThroughTheLink()

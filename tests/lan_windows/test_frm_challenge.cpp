@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The challenge window: discovery from Compname.DAT, the missing-file boxes, "更新" and "送る".
 #include "comma_filter.h"
+#include "found_computers.h"
 #include "frm_challenge.h"
 #include "lan_window_fakes.h"
 #include "peer_session.h"
@@ -58,6 +59,12 @@ private slots:
     void discoveryRunsAtTheFirstActivationOnly();
     void updateEmptiesTheListAndKeepsTheCount();
     void updateWithTheFileGoneShowsTheShortText();
+    void foundComputersAreAskedAfterTheFile_data();
+    void foundComputersAreAskedAfterTheFile();
+    void noFileBoxOnlyWithoutEitherSource_data();
+    void noFileBoxOnlyWithoutEitherSource();
+    void computersFoundLaterAreAskedOncePerRun();
+    void updateWithNeitherSourceLeftShowsTheShortText();
     void sendChallenge_data();
     void sendChallenge();
     void layoutAndTabOrder();
@@ -280,6 +287,158 @@ void TestFrmChallenge::updateWithTheFileGoneShowsTheShortText()
     QCOMPARE(boxes.seen.front().title, QStringLiteral("Tekkoro"));
     QCOMPARE(entriesWhileBoxUp, 0);
     QCOMPARE(sender.runChecks.size(), std::size_t(1));
+}
+
+void TestFrmChallenge::foundComputersAreAskedAfterTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file"); // "-": no file at all
+    QTest::addColumn<Names>("found");
+    QTest::addColumn<Names>("queried");
+
+    QTest::newRow("file first, then the found ones")
+        << QByteArray("BRAVO\r\nCHARLIE\r\n") << Names {"DELTA", "ECHO"}
+        << Names {"BRAVO", "CHARLIE", "DELTA", "ECHO"};
+    QTest::newRow("a computer both listed and found is asked once") << QByteArray(
+        "CHARLIE\r\nBRAVO\r\n") << Names {"BRAVO", "DELTA"} << Names {"CHARLIE", "BRAVO", "DELTA"};
+    QTest::newRow("the file's own duplicates stay")
+        << QByteArray("BRAVO\r\nBRAVO\r\n") << Names {"BRAVO"} << Names {"BRAVO", "BRAVO"};
+    QTest::newRow("own name found is skipped")
+        << QByteArray("-") << Names {"ALPHA", "BRAVO"} << Names {"BRAVO"};
+    QTest::newRow("own name in the file is skipped, found ones still asked")
+        << QByteArray("ALPHA\r\n") << Names {"BRAVO"} << Names {"BRAVO"};
+    QTest::newRow("no file: the found ones")
+        << QByteArray("-") << Names {"BRAVO", "CHARLIE"} << Names {"BRAVO", "CHARLIE"};
+    QTest::newRow("no file, nothing found yet") << QByteArray("-") << Names {} << Names {};
+    QTest::newRow("empty file, found ones asked")
+        << QByteArray() << Names {"BRAVO"} << Names {"BRAVO"};
+}
+
+void TestFrmChallenge::foundComputersAreAskedAfterTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Names, found);
+    QFETCH(Names, queried);
+    QTemporaryDir dir;
+    if (file != "-")
+        QVERIFY(WriteCompname(dir.path(), file));
+    FoundComputers computers;
+    computers.serviceRunning(true);
+    for (const std::string &name : found)
+        computers.serviceFound(name + " service", name);
+    RecordingPeerSender sender;
+    MessageBoxWatcher boxes;
+    QPointer<frmChallenge> window
+        = new frmChallenge(sender, {dir.path().toStdString()}, &computers);
+
+    QVERIFY(ShowAndActivate(window));
+
+    QCOMPARE(sender.runChecks, queried);
+    QCOMPARE(sender.discoveries, 1);
+    QVERIFY(boxes.seen.empty());
+    QVERIFY(window && window->isVisible());
+    delete window.data();
+}
+
+void TestFrmChallenge::noFileBoxOnlyWithoutEitherSource_data()
+{
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<bool>("daemon");
+    QTest::addColumn<bool>("box");
+
+    QTest::newRow("file and daemon") << true << true << false;
+    QTest::newRow("file, no daemon") << true << false << false;
+    QTest::newRow("daemon, no file") << false << true << false;
+    QTest::newRow("neither") << false << false << true;
+}
+
+void TestFrmChallenge::noFileBoxOnlyWithoutEitherSource()
+{
+    QFETCH(bool, file);
+    QFETCH(bool, daemon);
+    QFETCH(bool, box);
+    QTemporaryDir dir;
+    if (file)
+        QVERIFY(WriteCompname(dir.path(), "BRAVO\r\n"));
+    FoundComputers computers;
+    computers.serviceRunning(daemon);
+    RecordingPeerSender sender;
+    MessageBoxWatcher boxes;
+    QPointer<frmChallenge> window
+        = new frmChallenge(sender, {dir.path().toStdString()}, &computers);
+
+    window->show();
+    window->activateWindow();
+    if (box) {
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen.front().text,
+            QStringLiteral(u"端末名ファイルが存在しません．[COMPNAME.DAT]"));
+        QCOMPARE(sender.discoveries, 0);
+        return;
+    }
+    QVERIFY(WaitActive(window));
+    QCOMPARE(sender.discoveries, 1);
+    QVERIFY(boxes.seen.empty());
+    QVERIFY(window && window->isVisible());
+    delete window.data();
+}
+
+void TestFrmChallenge::computersFoundLaterAreAskedOncePerRun()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "BRAVO\r\n"));
+    FoundComputers computers;
+    computers.serviceRunning(true);
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window
+        = new frmChallenge(sender, {dir.path().toStdString()}, &computers);
+    // Loaded, not yet opened: nothing is asked before the first run.
+    computers.serviceFound("charlie", "CHARLIE");
+    QVERIFY(sender.runChecks.empty());
+    QVERIFY(ShowAndActivate(window));
+    QCOMPARE(sender.runChecks, (Names {"BRAVO", "CHARLIE"}));
+
+    computers.serviceFound("delta", "DELTA");
+    computers.serviceFound("delta IPv6", "DELTA");
+    computers.serviceFound("bravo", "BRAVO"); // listed in the file, asked already
+    computers.serviceRemoved("delta");
+    computers.serviceRemoved("delta IPv6");
+    computers.serviceFound("delta", "DELTA"); // gone and back within the run
+    QCOMPARE(sender.runChecks, (Names {"BRAVO", "CHARLIE", "DELTA"}));
+
+    // 更新: everyone again, the file first, those found since the last run included.
+    computers.serviceFound("echo", "ECHO");
+    QTest::mouseClick(window->cmdListUpdate, Qt::LeftButton);
+    QCOMPARE(sender.discoveries, 2);
+    QCOMPARE(sender.runChecks,
+        (Names {"BRAVO", "CHARLIE", "DELTA", "ECHO", "BRAVO", "CHARLIE", "DELTA", "ECHO"}));
+    delete window.data();
+
+    // A closed window asks nothing.
+    computers.serviceFound("foxtrot", "FOXTROT");
+    QCOMPARE(sender.runChecks.size(), std::size_t(8));
+}
+
+void TestFrmChallenge::updateWithNeitherSourceLeftShowsTheShortText()
+{
+    QTemporaryDir dir;
+    FoundComputers computers;
+    computers.serviceRunning(true);
+    computers.serviceFound("bravo", "BRAVO");
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window
+        = new frmChallenge(sender, {dir.path().toStdString()}, &computers);
+    QVERIFY(ShowAndActivate(window));
+    QCOMPARE(sender.runChecks, (Names {"BRAVO"}));
+    computers.serviceRunning(false); // the daemon went away
+    MessageBoxWatcher boxes;
+
+    QTest::mouseClick(window->cmdListUpdate, Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+
+    QCOMPARE(boxes.seen.size(), std::size_t(1));
+    QCOMPARE(boxes.seen.front().text, QStringLiteral(u"端末名ファイルが存在しません．"));
+    QCOMPARE(sender.runChecks, (Names {"BRAVO"}));
 }
 
 void TestFrmChallenge::sendChallenge_data()

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <memory>
@@ -87,6 +88,9 @@ private slots:
     void letterClosedWithoutReplySendsNothing();
     void letterAcceptOptionLiesOverTheFrameEdge();
     void letterLayoutAndTabOrder();
+    void letterOptionsTakeClicksOnTheirWholeWidth_data();
+    void letterOptionsTakeClicksOnTheirWholeWidth();
+    void tabInTheMessageMovesOnToSend();
     void replySealedThenOpened_data();
     void replySealedThenOpened();
     void replyShowsSidesFromTheReadersView();
@@ -290,6 +294,59 @@ void TestLetterWindows::letterLayoutAndTabOrder()
             next = next->nextInFocusChain();
         QCOMPARE(next, order[i]);
     }
+}
+
+// A click at the right end of an option's laid-out width, well past its text, as the window
+// receives it (routed to the control under the pointer).
+void TestLetterWindows::letterOptionsTakeClicksOnTheirWholeWidth_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("width");
+    QTest::newRow("decline, 2115 twips") << QStringLiteral("optFightSelect(2)") << 141;
+    QTest::newRow("ﾀﾝﾎﾞ, 855 twips") << QStringLiteral("optBoardPattern(4)") << 57;
+    QTest::newRow("後手, 1170 twips") << QStringLiteral("optSenteGote(2)") << 78;
+}
+
+void TestLetterWindows::letterOptionsTakeClicksOnTheirWholeWidth()
+{
+    QFETCH(QString, option);
+    QFETCH(int, width);
+    RecordingPeerSender sender;
+    QPointer<frmFight> letter = NewShownLetter(sender);
+    QVERIFY(QTest::qWaitForWindowExposed(letter));
+    letter->cmdReadMe->click();
+    auto *target = qobject_cast<QRadioButton *>(Child(letter, option));
+    QVERIFY(target);
+    QCOMPARE(target->width(), width);
+    QVERIFY(!target->isChecked());
+    // Past the circle and the text, which is all a plain option takes clicks on.
+    const QPoint inOption(width - 2, target->height() / 2);
+    QStyleOptionButton plain;
+    plain.initFrom(target);
+    plain.text = target->text();
+    QVERIFY(!target->style()
+                 ->subElementRect(QStyle::SE_RadioButtonClickRect, &plain, target)
+                 .contains(inOption));
+    const QPoint atEnd = target->mapTo(letter, inOption);
+    QVERIFY(letter->childAt(atEnd) == target);
+    QTest::mouseClick(letter->windowHandle(), Qt::LeftButton, {}, atEnd);
+    QTRY_VERIFY(target->isChecked());
+    delete letter.data();
+}
+
+void TestLetterWindows::tabInTheMessageMovesOnToSend()
+{
+    RecordingPeerSender sender;
+    QPointer<frmFight> letter = NewShownLetter(sender);
+    QVERIFY(QTest::qWaitForWindowActive(letter));
+    letter->cmdReadMe->click();
+    letter->txtSendMessage->setFocus();
+    QTRY_VERIFY(letter->txtSendMessage->hasFocus());
+    QTest::keyClicks(letter->txtSendMessage, QStringLiteral("ab"));
+    QTest::keyClick(letter->txtSendMessage, Qt::Key_Tab);
+    QTRY_VERIFY(letter->cmdConnect->hasFocus());
+    QCOMPARE(letter->txtSendMessage->toPlainText(), QStringLiteral("ab"));
+    delete letter.data();
 }
 
 void TestLetterWindows::replySealedThenOpened_data()

@@ -37,7 +37,8 @@ dpkg-deb -I "$deb" | grep -q '^ Description: .\+' || fail "no description"
 depends=$(field Depends)
 echo "Depends: $depends"
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-want="libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic libcap2-bin libc6"
+want="libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic libcap2-bin libc6
+libavahi-client3 libavahi-common3"
 program=$build/src/ui/tekkoro
 readelf -d "$program" | grep -q 'NEEDED.*libQt6Network' && want+=" libqt6network6"
 for p in $want; do grep -qx -- "$p" <<<"$names" || fail "Depends lacks $p"; done
@@ -52,6 +53,17 @@ while IFS= read -r dep; do
             || fail "installed $name $installed does not satisfy $dep"
     fi
 done < <(tr ',' '\n' <<<"$depends")
+
+# Recommends: the DNS-SD daemon and NAME.local names, without which nothing is found on the
+# network; recommended, not required, because the game plays without them.
+recommends=$(field Recommends)
+echo "Recommends: $recommends"
+[ "$(tr ',' '\n' <<<"$recommends" | sed 's/^ *//; s/ .*//' | sort | tr '\n' ' ')" \
+    = "avahi-daemon libnss-mdns " ] || fail "Recommends is '$recommends'"
+for p in avahi-daemon libnss-mdns; do
+    grep -qx -- "$p" <<<"$names" && fail "$p is a dependency, not a recommendation"
+done
+readelf -d "$program" | grep -q 'NEEDED.*libavahi-client' || fail "the program does not link libavahi-client"
 
 # The files, all under /usr, owned by root, the program executable and stripped.
 listing=$(dpkg-deb -c "$deb")

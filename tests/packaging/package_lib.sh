@@ -4,6 +4,10 @@
 # The files checked here are UTF-8 whatever the caller's locale: read them in a UTF-8 one.
 export LC_ALL=C.UTF-8
 unset LANGUAGE
+# The program talks to the system bus's DNS-SD daemon; a test's copy must not publish itself or
+# browse on the machine's own network through the machine's daemon. Tests that bring their own
+# daemon (the LAN lab) give their copies the computer's bus.
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/tekkoro-test-no-system-bus
 
 SKIP=77
 work=$(mktemp -d)

@@ -33,7 +33,7 @@ protected:
     static std::vector<std::int16_t> legalIndices(std::int16_t side)
     {
         std::vector<std::int16_t> moves;
-        for (std::int16_t index = 1; index <= 64; ++index) {
+        for (std::int16_t index = 1; index <= kCellCount; ++index) {
             std::int16_t x = 0;
             std::int16_t y = 0;
             std::int16_t i = index;

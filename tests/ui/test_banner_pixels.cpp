@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The banner's raised lettering as painted: black text over grey, light grey and white copies.
+#include "painted.h"
 #include "shown_board.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -71,6 +74,30 @@ Ink InkOf(const QImage &image, const QRect &area, QRgb face, QRgb colour)
     return ink;
 }
 
+// Contrast ratio of two colours, as for text on its background (1 to 21).
+qreal Contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto linear = [](int v) {
+            const qreal s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const qreal la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mean grey of a row or a column of the image.
+int MeanGrey(const QImage &image, bool row, int at)
+{
+    const int length = row ? image.width() : image.height();
+    int sum = 0;
+    for (int i = 0; i < length; ++i)
+        sum += qGray(row ? image.pixel(i, at) : image.pixel(at, i));
+    return sum / length;
+}
+
 QString Hex(QRgb colour)
 {
     return QString::number(colour & 0xffffff, 16).rightJustified(6, QLatin1Char('0'));
@@ -88,6 +115,8 @@ private slots:
 
     void raisedLettering_data();
     void raisedLettering();
+    void letteringReadsOnItsFaceInARaisedFrame_data();
+    void letteringReadsOnItsFaceInARaisedFrame();
 
 private:
     std::unique_ptr<ShownBoard> mFixture;
@@ -103,6 +132,7 @@ void TestBannerPixels::init()
 
 void TestBannerPixels::cleanup()
 {
+    QApplication::setPalette(QPalette());
     mBoard = nullptr;
     mFixture.reset();
 }
@@ -158,6 +188,60 @@ void TestBannerPixels::raisedLettering()
         QCOMPARE(ink.box.topLeft(), blackBox.topLeft() + QPoint(i, i));
         QCOMPARE(ink.box.width(), blackBox.width());
     }
+}
+
+// Under the desktop's palette and a dark one, at whatever scale (run also at 1.25): the black
+// lettering reads on the face, its grey and white trail shows there, and the outer frame is
+// a raised button's, light at the top and left, dark at the bottom and right.
+void TestBannerPixels::letteringReadsOnItsFaceInARaisedFrame_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("system palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+void TestBannerPixels::letteringReadsOnItsFaceInARaisedFrame()
+{
+    QFETCH(bool, dark);
+    if (dark)
+        QApplication::setPalette(DarkPalette());
+    frmMsgBoard::showText(mBoard, QStringLiteral("先手(赤)が手詰まりです．"), 2000);
+    frmMsgBoard *banner = frmMsgBoard::loaded();
+    QVERIFY(QTest::qWaitForWindowExposed(banner));
+    const QImage shot = banner->grab().toImage();
+    const qreal ratio = banner->devicePixelRatioF();
+    QDir().mkpath(QStringLiteral(TEKKORO_ARTEFACTS));
+    shot.save(QStringLiteral(TEKKORO_ARTEFACTS "/banner_%1_x%2.png")
+                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("system"))
+                  .arg(ratio));
+
+    const QRect logicalFace = banner->findChild<QWidget *>(QStringLiteral("picMessageBase"))
+                                  ->geometry()
+                                  .adjusted(2, 2, -2, -2);
+    const QRect face(QPoint(int(std::ceil(logicalFace.left() * ratio)),
+                         int(std::ceil(logicalFace.top() * ratio))),
+        QPoint(int(logicalFace.right() * ratio), int(logicalFace.bottom() * ratio)));
+    const QRgb faceColour = Opaque(shot.pixel(face.topLeft()));
+    QVERIFY2(Contrast(faceColour, 0xff000000) >= 4.5,
+        qPrintable(QStringLiteral("black on %1").arg(Hex(faceColour))));
+    for (const Copy &copy : kCopies) {
+        const int count = CountOf(shot, face, copy.colour);
+        QVERIFY2(count >= 5,
+            qPrintable(QStringLiteral("%1: %2 pixels").arg(QLatin1String(copy.name)).arg(count)));
+    }
+
+    const int top = MeanGrey(shot, true, 0);
+    const int left = MeanGrey(shot, false, 0);
+    const int bottom = MeanGrey(shot, true, shot.height() - 1);
+    const int right = MeanGrey(shot, false, shot.width() - 1);
+    QVERIFY2(bottom < 128 && right < 128,
+        qPrintable(QStringLiteral("bottom %1, right %2").arg(bottom).arg(right)));
+    QVERIFY2(top > bottom + 60 && left > right + 60,
+        qPrintable(QStringLiteral("top %1, left %2, bottom %3, right %4")
+                       .arg(top)
+                       .arg(left)
+                       .arg(bottom)
+                       .arg(right)));
 }
 
 QTEST_MAIN(TestBannerPixels)

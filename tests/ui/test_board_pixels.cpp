@@ -4,6 +4,7 @@
 #include "board_cells.h"
 #include "frm_board.h"
 #include "frm_msg_board.h"
+#include "painted.h"
 #include "program_exit.h"
 #include "ui_test_support.h"
 
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,53 @@ constexpr int Index(int x, int y)
     return (y - 1) * 8 + x;
 }
 
+// A grid line crossed by a scan: its width in device pixels and its lightest grey.
+struct Line
+{
+    int width = 0;
+    int lightest = 0;
+};
+
+// The lines a scan through one row (or column) of cells crosses between its first and its
+// last blue pixel, and the pixel just outside each end: the outer edges, on the black margin.
+struct Scan
+{
+    std::vector<Line> inner;
+    int outerBefore = 255;
+    int outerAfter = 255;
+};
+
+Scan ScanLines(const QImage &shot, bool across, int at)
+{
+    const int length = across ? shot.width() : shot.height();
+    const auto pixel
+        = [&](int i) { return (across ? shot.pixel(i, at) : shot.pixel(at, i)) | 0xff000000; };
+    int first = 0;
+    while (first < length && pixel(first) != kBlue)
+        ++first;
+    int last = length - 1;
+    while (last > first && pixel(last) != kBlue)
+        --last;
+    Scan scan;
+    if (first >= length)
+        return scan;
+    scan.outerBefore = first > 0 ? qGray(pixel(first - 1)) : 255;
+    scan.outerAfter = last + 1 < length ? qGray(pixel(last + 1)) : 255;
+    for (int i = first; i <= last;) {
+        if (pixel(i) == kBlue) {
+            ++i;
+            continue;
+        }
+        Line line;
+        for (; i <= last && pixel(i) != kBlue; ++i) {
+            ++line.width;
+            line.lightest = std::max(line.lightest, qGray(pixel(i)));
+        }
+        scan.inner.push_back(line);
+    }
+    return scan;
+}
+
 } // namespace
 
 class TestBoardPixels : public QObject
@@ -78,6 +127,8 @@ private slots:
     void startingPositionAfterLoad();
     void movesByClicksAndStop();
     void walledSquaresShowTheWindowBehind();
+    void gridLinesAreEvenAndBlack_data();
+    void gridLinesAreEvenAndBlack();
 
 private:
     // Grabs the window and compares every cell with `stones` (cell index -> look; any other
@@ -100,6 +151,7 @@ void TestBoardPixels::init()
 
 void TestBoardPixels::cleanup()
 {
+    QApplication::setPalette(QPalette());
     mBoard.reset();
     delete frmMsgBoard::loaded();
     mClock.reset();
@@ -179,6 +231,46 @@ void TestBoardPixels::walledSquaresShowTheWindowBehind()
     QCOMPARE(boardDiffers(walled), QString());
     mBoard->controller().Menu_Setting_Pattern_Type_Click(1);
     QCOMPARE(boardDiffers(kStart), QString());
+}
+
+// The seven inner lines of each way are equally wide at whatever scale the screen has (run also
+// at 1.25, 1.5 and 2), and black, as the outer edges are, under a dark palette too.
+void TestBoardPixels::gridLinesAreEvenAndBlack_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("system palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+void TestBoardPixels::gridLinesAreEvenAndBlack()
+{
+    QFETCH(bool, dark);
+    if (dark)
+        QApplication::setPalette(DarkPalette());
+    mBoard->cells()->update();
+    QCoreApplication::processEvents();
+    const QImage shot = mBoard->cells()->grab().toImage();
+    const qreal ratio = mBoard->cells()->devicePixelRatioF();
+    QDir().mkpath(QStringLiteral(TEKKORO_ARTEFACTS));
+    shot.save(QStringLiteral(TEKKORO_ARTEFACTS "/grid_%1_x%2.png")
+                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("system"))
+                  .arg(ratio));
+    // Through the top row and through the left column: no stones there at the start.
+    const int inside = int((7 + 10) * ratio);
+    for (bool across : {true, false}) {
+        const Scan scan = ScanLines(shot, across, inside);
+        const QString way = across ? QStringLiteral("across") : QStringLiteral("down");
+        QCOMPARE(scan.inner.size(), std::size_t(7));
+        QString widths;
+        for (const Line &line : scan.inner)
+            widths += QString::number(line.width);
+        QCOMPARE(
+            way + QLatin1Char(' ') + widths, way + QLatin1Char(' ') + QString(7, widths.front()));
+        for (const Line &line : scan.inner)
+            QVERIFY2(line.lightest < 64, qPrintable(way + QStringLiteral(": a light grid line")));
+        QVERIFY2(scan.outerBefore < 64 && scan.outerAfter < 64,
+            qPrintable(way + QStringLiteral(": a light outer edge")));
+    }
 }
 
 QTEST_MAIN(TestBoardPixels)

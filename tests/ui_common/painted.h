@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <QRect>
 
 #include <algorithm>
@@ -47,4 +48,15 @@ inline int PixelsOf(const QImage &image, const QColor &colour)
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y) == colour;
     return count;
+}
+
+// A dark desktop palette, as qt6ct's "darker" scheme gives: light text on dark greys.
+inline QPalette DarkPalette()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+             QPalette::BrightText, QPalette::HighlightedText})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    return dark;
 }

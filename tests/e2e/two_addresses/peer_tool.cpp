@@ -5,8 +5,10 @@
 //       given time (4 or 5 once a match has begun); refusals go to standard error as in the game
 //   peer_tool send <source address> <source port> <address> <port> <text> <count>
 //       sends the text that many times from that address and port
+#include "bind_failure_text.h"
 #include "game_controller.h"
 #include "lan_harness.h"
+#include "lan_play.h"
 #include "udp_link.h"
 
 #include <QCoreApplication>
@@ -29,7 +31,7 @@ int Challenge(int argc, char **argv)
     QCoreApplication app(argc, argv);
     UdpLink link;
     if (!link.isBound()) {
-        std::fprintf(stderr, "%s\n", qPrintable(link.bindFailureText()));
+        std::fprintf(stderr, "%s\n", qPrintable(BindFailureText(link.bindFailures())));
         return 2;
     }
     LinkedSession challenger(link);

@@ -8,6 +8,7 @@
 set -u
 . "$(dirname "$0")/../x_session.sh"
 . "$(dirname "$0")/../netns.sh"
+. "$(dirname "$0")/../match_steps.sh"
 program=$1
 tool=$2
 artefacts=$3
@@ -92,48 +93,6 @@ for h in 0 1; do
     on $h xdotool windowmove --sync "${board[$h]}" 0 0
 done
 
-shoot() { # host file: the board window as on screen
-    local h=$1 geo
-    geo=$(on $h xwininfo -id "${board[$h]}" | awk '/Width/{w=$2}/Height/{ht=$2}/Absolute upper-left X/{x=$4}/Absolute upper-left Y/{y=$4}END{print w"x"ht"+"x"+"y}')
-    on $h import -window root -crop "$geo" "$2"
-}
-cells() { # host: the 64 cells as seen on its screen
-    shoot "$1" "$work/shot$1.png" && "$tool" grid "$work/shot$1.png" "${menu[$1]}"
-}
-wait_cells() { # host expected [seconds]
-    local seen=
-    for _ in $(seq $((${3:-15} * 5))); do
-        seen=$(cells "$1")
-        [ "$seen" = "$2" ] && return 0
-        sleep 0.2
-    done
-    fail "${hosts[$1]} shows $seen, expected $2 after moves ${moves[*]:-}"
-}
-window_named() { # host name: the newest visible window of that caption
-    find_window 15 on "$1" timeout 2 xdotool search --onlyvisible --name "$2" | tail -1
-}
-click() { # host window x y
-    on "$1" xdotool mousemove --window "$2" "$3" "$4" click 1
-    sleep 0.2
-}
-click_cell() { # host index
-    local i=$(($2 - 1))
-    click "$1" "${board[$1]}" $((7 + (i % 8) * 21 + 11)) $((${menu[$1]} + 7 + (7 - i / 8) * 21 + 11))
-}
-play_cell() { # host index: click until the stone shows (a click while the board is still
-    # locked at the end of the previous move is ignored, as it should be)
-    local before
-    before=$(cells "$1")
-    for _ in 1 2 3 4 5; do
-        click_cell "$1" "$2"
-        for _ in $(seq 8); do
-            [ "$(cells "$1")" != "$before" ] && return 0
-            sleep 0.2
-        done
-    done
-    fail "${hosts[$1]} took no move at cell $2"
-}
-
 # --- discovery, the letter and the reply ---
 on 0 xdotool windowfocus --sync "${board[0]}" 2>/dev/null
 on 0 xdotool key --clearmodifiers alt+f
@@ -142,31 +101,10 @@ on 0 xdotool key c
 challenge=$(window_named 0 '挑戦状')
 [ -n "$challenge" ] || fail "ALPHA's challenge window did not open"
 sleep 1 # BRAVO answers RUNNING
-click 0 "$challenge" 60 20        # the first entry of lstRunCompList
-click 0 "$challenge" 189 238      # 送る
-letter=$(window_named 1 '挑戦状')
-[ -n "$letter" ] || fail "no letter reached BRAVO"
-click 1 "$letter" 189 88          # 開封
-click 1 "$letter" 189 427         # 送る: accept, ﾉｰﾏﾙ, BRAVO moves first
-reply=$(window_named 0 '挑戦状')
-[ -n "$reply" ] || fail "no reply reached ALPHA"
+challenge_and_accept
 
 # --- the match: BRAVO plays red (side 1), ALPHA white ---
-moves=()
-state=$("$tool" play 1)
-wait_cells 0 "${state%% *}"
-wait_cells 1 "${state%% *}"
-for _ in $(seq 70); do
-    read -r expected side move <<<"$state"
-    [ "$side" = 0 ] && break
-    host=$([ "$side" = 1 ] && echo 1 || echo 0)
-    play_cell "$host" "$move"
-    moves+=("$move")
-    state=$("$tool" play 1 "${moves[@]}") || fail "illegal move list ${moves[*]}"
-    [ "${state#* }" = "0 0" ] && break # the last move: its result box covers the board
-    wait_cells "$host" "${state%% *}"
-    wait_cells $((1 - host)) "${state%% *}"
-done
+play_moves 0
 read -r expected side move <<<"$state"
 [ "$side" = 0 ] || fail "the match did not end"
 final=${state%% *}

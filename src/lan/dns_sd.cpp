@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: MIT
+#include "dns_sd.h"
+
+#include "found_computers.h"
+
+#include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
+#include <avahi-client/publish.h>
+#include <avahi-common/alternative.h>
+#include <avahi-common/error.h>
+#include <avahi-common/malloc.h>
+#include <avahi-common/simple-watch.h>
+#include <avahi-common/timeval.h>
+
+#include <QMetaObject>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Results waiting for the owner's thread; beyond this many (a flood while the window is busy)
+// more are dropped.
+constexpr std::size_t kMaxWaitingEvents = 4096;
+// A daemon or bus that is not there is asked for again this often.
+constexpr unsigned kRetryMilliseconds = 5000;
+// How long the owner waits for the thread to end before leaving it to end alone.
+constexpr std::chrono::milliseconds kEndWait {1000};
+// The longest DNS-SD instance name and TXT string, in bytes.
+constexpr std::size_t kMaxInstanceName = 63;
+constexpr std::size_t kMaxTxtString = 255;
+
+struct Event
+{
+    enum class Kind { Running, Found, Removed } kind;
+    bool running = false;
+    std::string service;
+    std::string name;
+};
+
+// The longest prefix of `text` of at most `bytes` bytes that does not cut a UTF-8 sequence.
+std::string Utf8Prefix(const std::string &text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+struct DnsSd::Shared
+{
+    std::mutex mutex;
+    QObject *context = nullptr; // cleared when the owner goes
+    BrowseResults *results = nullptr;
+    std::deque<Event> events;
+    bool drainPosted = false;
+    bool ended = false;
+    std::condition_variable endedChanged;
+    int quitPipe[2] = {-1, -1};
+    std::string compName;
+    std::uint16_t port = 0;
+};
+
+namespace {
+
+using Shared = DnsSd::Shared;
+
+void Drain(const std::shared_ptr<Shared> &shared)
+{
+    std::deque<Event> events;
+    BrowseResults *results = nullptr;
+    {
+        const std::lock_guard lock(shared->mutex);
+        events.swap(shared->events);
+        shared->drainPosted = false;
+        results = shared->results;
+    }
+    if (results == nullptr)
+        return;
+    for (const Event &event : events) {
+        switch (event.kind) {
+        case Event::Kind::Running:
+            results->serviceRunning(event.running);
+            break;
+        case Event::Kind::Found:
+            results->serviceFound(event.service, event.name);
+            break;
+        case Event::Kind::Removed:
+            results->serviceRemoved(event.service);
+            break;
+        }
+    }
+}
+
+void Post(const std::shared_ptr<Shared> &shared, Event event)
+{
+    const std::lock_guard lock(shared->mutex);
+    if (shared->context == nullptr || shared->events.size() >= kMaxWaitingEvents)
+        return;
+    shared->events.push_back(std::move(event));
+    if (!shared->drainPosted) {
+        shared->drainPosted = true;
+        // Under the lock the owner cannot go; a call posted to its context goes with it.
+        QMetaObject::invokeMethod(
+            shared->context, [shared] { Drain(shared); }, Qt::QueuedConnection);
+    }
+}
+
+// Everything the daemon's thread holds. Only that thread touches it.
+struct Worker
+{
+    struct Service
+    {
+        AvahiIfIndex interface = AVAHI_IF_UNSPEC;
+        AvahiProtocol protocol = AVAHI_PROTO_UNSPEC;
+        std::string name;
+        std::string type;
+        std::string domain;
+        AvahiServiceResolver *resolver = nullptr;
+        bool resolved = false;
+    };
+
+    std::shared_ptr<Shared> shared;
+    AvahiSimplePoll *poll = nullptr;
+    const AvahiPoll *api = nullptr;
+    AvahiClient *client = nullptr;
+    AvahiServiceBrowser *browser = nullptr;
+    AvahiEntryGroup *group = nullptr;
+    AvahiTimeout *restart = nullptr;
+    std::string instanceName;
+    std::map<std::string, Service> services;
+    std::deque<std::string> waiting; // keys of services not resolved yet, oldest first
+    int resolving = 0;
+    bool running = false;
+
+    void tellRunning(bool now)
+    {
+        if (now != running) {
+            running = now;
+            Post(shared, {Event::Kind::Running, now, {}, {}});
+        }
+    }
+};
+
+std::string ServiceKey(
+    AvahiIfIndex interface, AvahiProtocol protocol, const char *name, const char *domain)
+{
+    return std::to_string(interface) + '\n' + std::to_string(protocol) + '\n' + name + '\n'
+        + domain;
+}
+
+void StartClient(Worker &worker);
+
+void ScheduleRestart(Worker &worker, unsigned milliseconds)
+{
+    timeval when {};
+    avahi_elapse_time(&when, milliseconds, 0);
+    worker.api->timeout_update(worker.restart, &when);
+}
+
+void Publish(Worker &worker);
+
+void OnGroupState(AvahiEntryGroup *group, AvahiEntryGroupState state, void *data)
+{
+    auto &worker = *static_cast<Worker *>(data);
+    if (state == AVAHI_ENTRY_GROUP_COLLISION) {
+        // Another service took the name: publish under the next free one.
+        char *next = avahi_alternative_service_name(worker.instanceName.c_str());
+        worker.instanceName = next;
+        avahi_free(next);
+        avahi_entry_group_reset(group);
+        Publish(worker);
+    }
+}
+
+void Publish(Worker &worker)
+{
+    const std::string txt = std::string(DnsSd::kNameKey) + '=' + worker.shared->compName;
+    if (worker.shared->compName.empty() || txt.size() > kMaxTxtString)
+        return;
+    if (worker.group == nullptr)
+        worker.group = avahi_entry_group_new(worker.client, OnGroupState, &worker);
+    if (worker.group == nullptr || !avahi_entry_group_is_empty(worker.group))
+        return;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int result = avahi_entry_group_add_service(worker.group, AVAHI_IF_UNSPEC,
+            AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), worker.instanceName.c_str(),
+            DnsSd::kServiceType, nullptr, nullptr, worker.shared->port, txt.c_str(), nullptr);
+        if (result == AVAHI_ERR_COLLISION) {
+            char *next = avahi_alternative_service_name(worker.instanceName.c_str());
+            worker.instanceName = next;
+            avahi_free(next);
+            continue;
+        }
+        if (result == AVAHI_OK)
+            avahi_entry_group_commit(worker.group);
+        return;
+    }
+}
+
+void StartResolvers(Worker &worker);
+
+void OnResolved(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol,
+    AvahiResolverEvent event, const char *, const char *, const char *, const char *,
+    const AvahiAddress *, uint16_t, AvahiStringList *txt, AvahiLookupResultFlags, void *data)
+{
+    auto &worker = *static_cast<Worker *>(data);
+    const auto service = std::find_if(worker.services.begin(), worker.services.end(),
+        [resolver](const auto &entry) { return entry.second.resolver == resolver; });
+    avahi_service_resolver_free(resolver);
+    --worker.resolving;
+    if (service != worker.services.end()) {
+        service->second.resolver = nullptr;
+        AvahiStringList *item = event == AVAHI_RESOLVER_FOUND
+            ? avahi_string_list_find(txt, DnsSd::kNameKey)
+            : nullptr;
+        char *key = nullptr;
+        char *value = nullptr;
+        size_t size = 0;
+        if (item != nullptr && avahi_string_list_get_pair(item, &key, &value, &size) == 0) {
+            if (value != nullptr) {
+                service->second.resolved = true;
+                Post(worker.shared, {Event::Kind::Found, true, service->first, {value, size}});
+            }
+            avahi_free(key);
+            avahi_free(value);
+        }
+    }
+    StartResolvers(worker);
+}
+
+void StartResolvers(Worker &worker)
+{
+    while (worker.resolving < DnsSd::kMaxResolving && !worker.waiting.empty()) {
+        const std::string key = worker.waiting.front();
+        worker.waiting.pop_front();
+        const auto service = worker.services.find(key);
+        if (service == worker.services.end())
+            continue;
+        Worker::Service &found = service->second;
+        // Only the TXT record is wanted: the address comes from the computer name.
+        found.resolver = avahi_service_resolver_new(worker.client, found.interface, found.protocol,
+            found.name.c_str(), found.type.c_str(), found.domain.c_str(), AVAHI_PROTO_UNSPEC,
+            AVAHI_LOOKUP_NO_ADDRESS, OnResolved, &worker);
+        if (found.resolver != nullptr)
+            ++worker.resolving;
+    }
+}
+
+void OnBrowse(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol protocol,
+    AvahiBrowserEvent event, const char *name, const char *type, const char *domain,
+    AvahiLookupResultFlags flags, void *data)
+{
+    auto &worker = *static_cast<Worker *>(data);
+    switch (event) {
+    case AVAHI_BROWSER_NEW: {
+        const std::string key = ServiceKey(interface, protocol, name, domain);
+        if ((flags & AVAHI_LOOKUP_RESULT_OUR_OWN) != 0 || worker.services.count(key) != 0
+            || worker.services.size() >= FoundComputers::kMaxServices)
+            return;
+        worker.services.emplace(key, Worker::Service {interface, protocol, name, type, domain});
+        worker.waiting.push_back(key);
+        StartResolvers(worker);
+        break;
+    }
+    case AVAHI_BROWSER_REMOVE: {
+        const std::string key = ServiceKey(interface, protocol, name, domain);
+        const auto service = worker.services.find(key);
+        if (service == worker.services.end())
+            return;
+        if (service->second.resolver != nullptr) {
+            avahi_service_resolver_free(service->second.resolver);
+            --worker.resolving;
+        }
+        if (service->second.resolved)
+            Post(worker.shared, {Event::Kind::Removed, true, key, {}});
+        worker.services.erase(service);
+        std::erase(worker.waiting, key);
+        StartResolvers(worker);
+        break;
+    }
+    case AVAHI_BROWSER_FAILURE:
+        ScheduleRestart(worker, kRetryMilliseconds);
+        break;
+    case AVAHI_BROWSER_ALL_FOR_NOW:
+    case AVAHI_BROWSER_CACHE_EXHAUSTED:
+        break;
+    }
+}
+
+void OnClientState(AvahiClient *client, AvahiClientState state, void *data)
+{
+    auto &worker = *static_cast<Worker *>(data);
+    // The first call comes from inside avahi_client_new, before it has returned the client.
+    worker.client = client;
+    switch (state) {
+    case AVAHI_CLIENT_S_RUNNING:
+        worker.tellRunning(true);
+        if (worker.browser == nullptr) {
+            worker.browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                DnsSd::kServiceType, nullptr, AvahiLookupFlags(0), OnBrowse, &worker);
+        }
+        Publish(worker);
+        break;
+    case AVAHI_CLIENT_S_REGISTERING:
+    case AVAHI_CLIENT_S_COLLISION:
+        // The daemon's own host name is being (re)registered; the service follows at RUNNING.
+        worker.tellRunning(true);
+        if (worker.group != nullptr)
+            avahi_entry_group_reset(worker.group);
+        break;
+    case AVAHI_CLIENT_CONNECTING:
+        worker.tellRunning(false);
+        break;
+    case AVAHI_CLIENT_FAILURE:
+        // The daemon or the bus went away: start afresh, out of this callback.
+        worker.tellRunning(false);
+        ScheduleRestart(worker, 0);
+        break;
+    }
+}
+
+void FreeClient(Worker &worker)
+{
+    // Frees the browser, the resolvers and the entry group with it.
+    if (worker.client != nullptr)
+        avahi_client_free(worker.client);
+    worker.client = nullptr;
+    worker.browser = nullptr;
+    worker.group = nullptr;
+    worker.services.clear();
+    worker.waiting.clear();
+    worker.resolving = 0;
+}
+
+void OnRestart(AvahiTimeout *, void *data)
+{
+    auto &worker = *static_cast<Worker *>(data);
+    worker.tellRunning(false);
+    FreeClient(worker);
+    StartClient(worker);
+}
+
+void StartClient(Worker &worker)
+{
+    int error = 0;
+    // NO_FAIL: a daemon that is not there yet is waited for, not failed on.
+    worker.client
+        = avahi_client_new(worker.api, AVAHI_CLIENT_NO_FAIL, OnClientState, &worker, &error);
+    if (worker.client == nullptr)
+        ScheduleRestart(worker, kRetryMilliseconds); // no system bus yet
+}
+
+void OnQuit(AvahiWatch *, int, AvahiWatchEvent, void *data)
+{
+    avahi_simple_poll_quit(static_cast<Worker *>(data)->poll);
+}
+
+void Run(std::shared_ptr<Shared> shared)
+{
+    Worker worker;
+    worker.shared = shared;
+    worker.instanceName = Utf8Prefix(shared->compName, kMaxInstanceName);
+    worker.poll = avahi_simple_poll_new();
+    if (worker.poll != nullptr) {
+        worker.api = avahi_simple_poll_get(worker.poll);
+        worker.api->watch_new(worker.api, shared->quitPipe[0], AVAHI_WATCH_IN, OnQuit, &worker);
+        worker.restart = worker.api->timeout_new(worker.api, nullptr, OnRestart, &worker);
+        StartClient(worker);
+        avahi_simple_poll_loop(worker.poll);
+        // Withdraws what this copy published.
+        FreeClient(worker);
+        avahi_simple_poll_free(worker.poll);
+    }
+    const std::lock_guard lock(shared->mutex);
+    shared->ended = true;
+    shared->endedChanged.notify_all();
+}
+
+} // namespace
+
+DnsSd::DnsSd(BrowseResults &results, const std::string &compName, std::uint16_t port)
+    : mShared(std::make_shared<Shared>()), mContext(std::make_unique<QObject>())
+{
+    mShared->context = mContext.get();
+    mShared->results = &results;
+    mShared->compName = compName;
+    mShared->port = port;
+    if (::pipe2(mShared->quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        mShared->quitPipe[0] = mShared->quitPipe[1] = -1;
+        mShared->ended = true;
+        return;
+    }
+    try {
+        mThread = std::thread(Run, mShared);
+    } catch (const std::system_error &) {
+        mShared->ended = true;
+    }
+}
+
+DnsSd::~DnsSd()
+{
+    std::unique_lock lock(mShared->mutex);
+    mShared->context = nullptr;
+    mShared->results = nullptr;
+    mShared->events.clear();
+    if (mThread.joinable()) {
+        const char quit = 'q';
+        [[maybe_unused]] const ssize_t written = ::write(mShared->quitPipe[1], &quit, 1);
+        // A daemon that does not answer must not hold up the owner: the thread is left to end
+        // alone, with what it shares.
+        if (mShared->endedChanged.wait_for(lock, kEndWait, [this] { return mShared->ended; })) {
+            lock.unlock();
+            mThread.join();
+        } else {
+            mThread.detach();
+            return;
+        }
+    }
+    for (int &fd : mShared->quitPipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}

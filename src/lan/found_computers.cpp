@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "found_computers.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <utility>
+
+bool FoundComputers::IsAcceptableName(const std::string &name)
+{
+    if (name.empty() || name.size() > kMaxNameLength)
+        return false;
+    const QString text = QString::fromUtf8(QByteArray::fromStdString(name));
+    if (text.toUtf8().toStdString() != name)
+        return false; // not UTF-8: shown, it would not be the name that is asked
+    // Control characters, and the separators that act as line breaks in a list entry.
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+    });
+}
+
+std::vector<std::string> FoundComputers::names() const
+{
+    std::vector<std::pair<std::size_t, std::string>> ordered;
+    for (const auto &[name, computer] : mComputers)
+        ordered.emplace_back(computer.order, name);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> result;
+    for (auto &entry : ordered)
+        result.push_back(std::move(entry.second));
+    return result;
+}
+
+void FoundComputers::serviceRunning(bool running)
+{
+    mRunning = running;
+    if (!running) {
+        mServices.clear();
+        mComputers.clear();
+    }
+}
+
+void FoundComputers::serviceFound(const std::string &service, const std::string &name)
+{
+    if (auto known = mServices.find(service); known != mServices.end()) {
+        if (known->second == name)
+            return;
+        forgetService(known);
+    }
+    if (!IsAcceptableName(name) || mServices.size() >= kMaxServices)
+        return;
+    auto computer = mComputers.find(name);
+    const bool isNew = computer == mComputers.end();
+    if (isNew) {
+        if (mComputers.size() >= kMaxComputers)
+            return;
+        computer = mComputers.emplace(name, Computer {0, mNextOrder++}).first;
+    }
+    ++computer->second.services;
+    mServices.emplace(service, name);
+    if (isNew)
+        emit computerFound(QString::fromStdString(name));
+}
+
+void FoundComputers::serviceRemoved(const std::string &service)
+{
+    if (auto known = mServices.find(service); known != mServices.end())
+        forgetService(known);
+}
+
+void FoundComputers::forgetService(std::map<std::string, std::string>::iterator service)
+{
+    const auto computer = mComputers.find(service->second);
+    if (computer != mComputers.end() && --computer->second.services == 0)
+        mComputers.erase(computer);
+    mServices.erase(service);
+}

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#include "lookup_scheduler.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Takes the first `value` out of `queue`; false when it was not there.
+bool RemoveOne(std::deque<std::string> &queue, const std::string &value)
+{
+    const auto it = std::find(queue.begin(), queue.end(), value);
+    if (it == queue.end()) {
+        return false;
+    }
+    queue.erase(it);
+    return true;
+}
+
+} // namespace
+
+LookupScheduler::LookupScheduler(Resolver resolver, Executor executor, Deliver deliver)
+    : mResolver(std::move(resolver)), mExecutor(std::move(executor)), mDeliver(std::move(deliver))
+{
+}
+
+void LookupScheduler::send(const std::string &name, std::string datagram, PeerTraffic traffic)
+{
+    const bool peer = traffic == PeerTraffic::Peer;
+    const auto pending = mPending.find(name);
+    if (pending != mPending.end()) {
+        // A lookup for this name is running or waiting: go behind the earlier datagrams.
+        if (peer || pending->second.datagrams.size() < kMaxQueuedPerName) {
+            pending->second.datagrams.push_back(std::move(datagram));
+        }
+        if (peer && !pending->second.peer) {
+            pending->second.peer = true;
+            // A peer never waits behind the queries of a discovery run.
+            if (RemoveOne(mWaiting, name)) {
+                start(name);
+            }
+        }
+        return;
+    }
+    if (!peer && mWaiting.size() >= kMaxWaitingNames) {
+        return;
+    }
+    Pending &entry = mPending[name];
+    entry.datagrams.push_back(std::move(datagram));
+    entry.peer = peer;
+    if (!peer && mQueryLookups >= kMaxLookups) {
+        mWaiting.push_back(name);
+        return;
+    }
+    if (!peer) {
+        entry.holdsSlot = true;
+        ++mQueryLookups;
+    }
+    start(name);
+}
+
+LookupScheduler::Lookup LookupScheduler::lookupOf(const std::string &name) const
+{
+    return [resolver = mResolver, name] { return resolver(name); };
+}
+
+void LookupScheduler::start(const std::string &name)
+{
+    mExecutor(
+        lookupOf(name), [this, name](const Addresses &addresses) { lookedUp(name, addresses); });
+}
+
+void LookupScheduler::lookedUp(const std::string &name, const Addresses &addresses)
+{
+    const auto it = mPending.find(name);
+    if (it == mPending.end()) {
+        return;
+    }
+    const Pending pending = std::move(it->second);
+    mPending.erase(it);
+    // Remembered before anything leaves: an answer to these datagrams is checked against it.
+    remember(name, addresses, pending.peer);
+    for (const std::string &datagram : pending.datagrams) {
+        mDeliver(datagram, addresses);
+    }
+    if (!pending.holdsSlot) {
+        return;
+    }
+    // A query lookup has ended: the oldest waiting name takes its place.
+    if (mWaiting.empty()) {
+        --mQueryLookups;
+        return;
+    }
+    const std::string next = mWaiting.front();
+    mWaiting.pop_front();
+    mPending[next].holdsSlot = true;
+    start(next);
+}
+
+const Addresses &LookupScheduler::addressesOf(const std::string &name) const
+{
+    static const Addresses kNone;
+    const auto it = mResolved.find(name);
+    return it == mResolved.end() ? kNone : it->second.addresses;
+}
+
+void LookupScheduler::remember(const std::string &name, const Addresses &addresses, bool peer)
+{
+    const auto known = mResolved.find(name);
+    peer = peer || (known != mResolved.end() && known->second.peer);
+    RemoveOne(mResolvedOrder, name);
+    if (addresses.empty()) {
+        mResolved.erase(name);
+        return;
+    }
+    mResolved[name] = {addresses, peer};
+    if (peer) {
+        return;
+    }
+    mResolvedOrder.push_back(name);
+    while (mResolvedOrder.size() > kMaxRememberedNames) {
+        mResolved.erase(mResolvedOrder.front());
+        mResolvedOrder.pop_front();
+    }
+}

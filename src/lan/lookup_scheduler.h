@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// Which name lookups of the datagram link run, which wait and which are dropped, and what the
+// link remembers of their answers. Plain C++: the resolver, the place lookups run and the
+// sending of looked-up datagrams come in from outside, so every rule here is tested without
+// sockets, threads or sleeps. (sockaddr_storage is the only POSIX name: the resolver's answer.)
+#pragma once
+
+#include "peer_link.h"
+
+#include <sys/socket.h>
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using Addresses = std::vector<sockaddr_storage>;
+// Turns a host name into its addresses, of both families, in the order they are tried. It may
+// block for as long as the name server takes: it runs only where the executor runs it.
+using Resolver = std::function<Addresses(const std::string &host)>;
+
+class LookupScheduler final
+{
+public:
+    using Lookup = std::function<Addresses()>;
+    using Done = std::function<void(const Addresses &)>;
+    // Runs `lookup` away from the caller and hands what it returned to `done` later, on the
+    // caller's thread, never from inside this call. It may drop `done` only when the scheduler
+    // is gone.
+    using Executor = std::function<void(Lookup lookup, Done done)>;
+    // Sends one datagram to a name's addresses (none when the lookup failed).
+    using Deliver = std::function<void(const std::string &datagram, const Addresses &addresses)>;
+
+    LookupScheduler(Resolver resolver, Executor executor, Deliver deliver);
+    LookupScheduler(const LookupScheduler &) = delete;
+    LookupScheduler &operator=(const LookupScheduler &) = delete;
+
+    // Looks `name` up and delivers `datagram` to it. Datagrams of one name leave in the order
+    // given; a lookup already running or waiting for the name takes them along.
+    void send(const std::string &name, std::string datagram, PeerTraffic traffic);
+    // What `name` resolved to at its last Query or Peer lookup; empty when it failed or was
+    // forgotten.
+    const Addresses &addressesOf(const std::string &name) const;
+
+    // Query lookups beyond kMaxLookups wait for a free one, up to the most names one discovery
+    // run can send; only queries beyond that are dropped. Peer lookups start at once and are
+    // never dropped: they come from the player's own steps and a match, never from a flood.
+    static constexpr int kMaxLookups = 64;
+    static constexpr std::size_t kMaxWaitingNames = 32767;
+    static constexpr std::size_t kMaxQueuedPerName = 64; // of queries; a peer's are all kept
+    static constexpr std::size_t kMaxRememberedNames = 1024; // of queries; peers always kept
+
+private:
+    struct Pending
+    {
+        std::deque<std::string> datagrams;
+        bool peer = false;
+        bool holdsSlot = false; // one of the kMaxLookups of queries
+    };
+    struct Remembered
+    {
+        Addresses addresses;
+        bool peer = false; // never forgotten
+    };
+
+    void start(const std::string &name);
+    void lookedUp(const std::string &name, const Addresses &addresses);
+    void remember(const std::string &name, const Addresses &addresses, bool peer);
+    Lookup lookupOf(const std::string &name) const;
+
+    Resolver mResolver;
+    Executor mExecutor;
+    Deliver mDeliver;
+    std::unordered_map<std::string, Pending> mPending; // names looked up or waiting
+    std::deque<std::string> mWaiting; // names of mPending whose lookup has not started
+    std::unordered_map<std::string, Remembered> mResolved;
+    std::deque<std::string> mResolvedOrder; // queried names only, oldest first
+    int mQueryLookups = 0;
+};

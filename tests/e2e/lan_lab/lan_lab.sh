@@ -1,0 +1,181 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# Two Debian desktops of a home network, made by the LAN lab: alpha and bravo, each with its own
+# avahi-daemon and libnss-mdns, known to each other only as NAME.local. A copy of the program runs
+# on each as an ordinary user would run it, and alpha's 挑戦状 lists bravo:
+#   1. with no Compname.DAT on either computer (found through DNS-SD);
+#   2. with alpha's Compname.DAT listing only `bravo` (listed once, although also found);
+# and a challenge, its acceptance and the first moves of the match go through. Then
+#   3. a peer on bravo that only speaks the messages, and publishes nothing, is still found
+#      through alpha's Compname.DAT.
+#   lan_lab.sh <lan-lab> <tekkoro> <e2e_tool> <artefact folder>
+set -u
+. "$(dirname "$0")/../x_session.sh"
+. "$(dirname "$0")/../match_steps.sh"
+# Everything here runs on the lab's computers, each on its own system bus.
+unset DBUS_SYSTEM_BUS_ADDRESS
+lab=$1
+program=$2
+tool=$3
+artefacts=$4
+skip=77
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: the LAN lab needs root"; exit $skip; }
+# The lab is part of the test set-up: without it the test fails, it does not skip.
+[ -x "$lab" ] || { echo "FAIL: the LAN lab is missing: $lab" >&2; exit 1; }
+for cmd in Xvfb xdotool xwininfo import convert flock setpriv; do
+    command -v "$cmd" >/dev/null || { echo "FAIL: $cmd is missing" >&2; exit 1; }
+done
+[ -x "$tool" ] && [ -x "$program" ] || { echo "FAIL: $program or $tool is not built" >&2; exit 1; }
+[ -e "$(dirname "$program")/Compname.DAT" ] \
+    && { echo "FAIL: a Compname.DAT lies beside $program" >&2; exit 1; }
+mkdir -p "$artefacts"
+
+# One lab per machine: wait for any other suite's run of this test, hold it to the end.
+exec 9>/tmp/tekkoro-lan-lab.lock
+flock 9
+
+hosts=(alpha bravo)
+user=nobody
+group=$(id -gn "$user")
+work=$(mktemp -d)
+chmod 755 "$work"
+declare -A pid display
+board=()
+menu=()
+
+cleanup() {
+    "$lab" down >/dev/null 2>&1
+    for p in "${pid[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for f in "$work"/*/program.err "$work"/*.log /tmp/zc-lab/*/log/avahi.log; do
+        [ -s "$f" ] && { echo "== $f"; tail -20 "$f"; } >&2
+    done
+    exit 1
+}
+
+on() { # host command...: an X client on that host's screen
+    local h=$1
+    shift
+    env DISPLAY="${display[$h]}" "$@"
+}
+
+for h in 0 1; do
+    start_xvfb 1280x1024 || fail "Xvfb of ${hosts[$h]}"
+    pid[x$h]=$xvfb_pid
+    display[$h]=$DISPLAY
+done
+
+no_board() { [ -z "$(on "$1" timeout 2 xdotool search --name 'ﾃｯｺﾛ' 2>/dev/null)" ]; }
+
+lab_up() { # a fresh lab, with the copies of the previous case gone from the screens
+    "$lab" up 2 >"$work/lab.log" 2>&1 || fail "lan-lab up 2"
+    for h in 0 1; do wait_until 20 no_board $h || fail "a board is left on ${hosts[$h]}"; done
+    for h in 0 1; do
+        # Ports 1001 and 1002 for an ordinary user, on that computer only.
+        "$lab" run "${hosts[$h]}" sysctl -q -w net.ipv4.ip_unprivileged_port_start=1000 \
+            || fail "sysctl on ${hosts[$h]}"
+    done
+}
+
+start_copy() { # host: the program as the user, with a home, runtime and temporary folder of its own
+    local h=$1 home="$work/${hosts[$1]}"
+    mkdir -p "$home/.config/tekkoro" "$home/run" "$home/tmp"
+    chmod 700 "$home/run"
+    chown -R "$user:$group" "$home"
+    "$lab" run "${hosts[$h]}" setpriv --reuid="$user" --regid="$group" --clear-groups \
+        env -i PATH=/usr/bin:/bin DISPLAY="${display[$h]}" HOME="$home" USER="$user" \
+        XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home/tmp" \
+        LC_ALL=C.UTF-8 "$program" >"$home/program.out" 2>"$home/program.err" &
+    pid[p$h]=$!
+}
+
+find_board() { # host
+    local h=$1 height
+    board[$h]=$(find_window 20 on $h timeout 2 xdotool search --name 'ﾃｯｺﾛ' | head -1)
+    [ -n "${board[$h]}" ] || fail "no board window on ${hosts[$h]}"
+    height=$(on $h xwininfo -id "${board[$h]}" | awk '/Height:/{print $2}')
+    menu[$h]=$((height - 207))
+    on $h xdotool windowmove --sync "${board[$h]}" 0 0
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# row_shows WINDOW ROW: whether that row of the challenge window's list has text on it
+row_shows() {
+    local mean
+    mean=$(on 0 import -window "$1" -crop "200x11+18+$((17 + $2 * 15))" +repage png:- 2>/dev/null \
+        | convert png:- -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
+    [ -n "$mean" ] && awk -v m="$mean" 'BEGIN { exit !(m < 0.98) }'
+}
+
+open_challenge() { # label: opens alpha's 挑戦状, waits for bravo in its list, prints the time
+    local opened listed
+    on 0 xdotool windowfocus --sync "${board[0]}" 2>/dev/null
+    on 0 xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    on 0 xdotool key c
+    challenge=$(window_named 0 '挑戦状')
+    [ -n "$challenge" ] || fail "$1: alpha's challenge window did not open"
+    opened=$(now_ms)
+    wait_until 30 row_shows "$challenge" 0 || fail "$1: alpha's 挑戦状 lists nobody"
+    listed=$(now_ms)
+    on 0 import -window "$challenge" "$artefacts/lan_lab_$1.png"
+    echo "$1: bravo listed $((listed - opened)) ms after the window opened"
+    sleep 1 # a second answer, if one came, would show by now
+    row_shows "$challenge" 1 && fail "$1: bravo is listed twice"
+}
+
+match_starts() { # label
+    challenge_and_accept
+    play_moves 4
+    [ "${#moves[@]}" -eq 4 ] || fail "$1: only ${#moves[@]} moves were played"
+    echo "$1: challenge accepted, moves ${moves[*]} seen on both computers"
+}
+
+# --- 1. no Compname.DAT anywhere ---
+lab_up
+for h in 0 1; do start_copy $h; done
+for h in 0 1; do find_board $h; done
+for h in 0 1; do [ -e "$work/${hosts[$h]}/.config/tekkoro/Compname.DAT" ] && fail "a Compname.DAT"; done
+# bravo has published itself: alpha's daemon sees its service.
+wait_until 20 sh -c "'$lab' run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';bravo;'" \
+    || fail "bravo's service is not seen on alpha"
+open_challenge no_file
+match_starts no_file
+
+# --- 2. alpha's Compname.DAT lists only bravo ---
+lab_up
+printf 'bravo\n' >"$work/alpha/.config/tekkoro/Compname.DAT"
+for h in 0 1; do start_copy $h; done
+for h in 0 1; do find_board $h; done
+open_challenge file_bravo
+match_starts file_bravo
+
+# --- 3. a peer that speaks the messages and publishes nothing ---
+lab_up
+cat >"$work/peer.py" <<'PY'
+import socket
+receive = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+receive.bind(("0.0.0.0", 1002))
+send = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+send.bind(("0.0.0.0", 1001))
+while True:
+    data, (address, port) = receive.recvfrom(65536)
+    fields = data.decode("utf-8", "replace").split(",")
+    if len(fields) >= 3 and fields[0] == "RUNCHECK" and fields[1] == "bravo":
+        send.sendto(("RUNNING," + fields[2] + ",bravo").encode(), (address, 1002))
+PY
+"$lab" run bravo /usr/bin/python3 "$work/peer.py" >"$work/peer.log" 2>&1 &
+pid[peer]=$!
+start_copy 0
+find_board 0
+sleep 2 # long enough for a published service to be seen; there is none
+"$lab" run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';bravo;' \
+    && fail "the plain peer is published"
+open_challenge plain_peer
+echo "PASS: alpha found bravo with no file, with the file, and a peer that does not publish"
