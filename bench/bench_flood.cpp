@@ -2,19 +2,23 @@
 // The board window under floods from a hostile computer on the LAN: the real window, link and
 // dispatcher, offscreen, and a sender thread on loopback. For each flood: the longest hold of
 // the event loop (the gap between ticks of a 5 ms timer), the datagrams the link handed on per
-// second, and VmRSS before and after. The bar: the loop is never held 100 ms; memory stays
-// within 10 MB of idle.
-//   bench_flood [seconds per timed flood, default 5]
+// second, and VmRSS before and after; for the floods that open letter windows also VmRSS after
+// those windows are closed. Then single letters built to be costly to lay out, each opened
+// with "開封". The bar: the loop is never held 100 ms; memory stays within 10 MB of idle.
+//   bench_flood [seconds per timed flood, default 5; the attack seen on a LAN lasted 20]
 // The flood of strangers' RUNCHECKs needs a name server that never answers: the program runs
 // itself again inside a network namespace of its own (tests/lan/run-in-netns, as root) and
 // plays that server on 127.0.0.1:53; without a namespace that flood is left out.
 #include "frm_board.h"
+#include "frm_fight.h"
 #include "loop_probe.h"
 #include "peer_session.h"
+#include "peer_windows_qt.h"
 #include "program_exit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -105,16 +109,44 @@ struct Figures
     double longestMs;
     long rssBefore;
     long rssAfter;
+    long rssClosed; // after the letter windows were closed; -1 when none opened
 };
+
+bool OverTheBar(double longestMs, long rss, long idle)
+{
+    return longestMs >= 100 || rss - idle > 10 * 1024;
+}
 
 void Print(const Figures &f, long idle)
 {
-    const bool held = f.longestMs >= 100;
-    const bool grew = f.rssAfter - idle > 10 * 1024;
-    std::printf("%-34s sent %7ld  handled %7ld (%8.0f/s)  longest hold %6.1f ms  VmRSS %ld -> %ld "
-                "kB (idle %ld)  %s\n",
+    const bool over = OverTheBar(f.longestMs, f.rssAfter, idle)
+        || (f.rssClosed >= 0 && f.rssClosed - idle > 10 * 1024);
+    std::printf("%-38s sent %7ld  handled %7ld (%8.0f/s)  longest hold %6.1f ms  VmRSS %ld -> %ld "
+                "kB",
         f.name, f.sent, f.handled, f.seconds > 0 ? double(f.handled) / f.seconds : 0.0, f.longestMs,
-        f.rssBefore, f.rssAfter, idle, held || grew ? "OVER THE BAR" : "within the bar");
+        f.rssBefore, f.rssAfter);
+    if (f.rssClosed >= 0)
+        std::printf(", %ld kB with its windows closed", f.rssClosed);
+    std::printf(" (idle %ld)  %s\n", idle, over ? "OVER THE BAR" : "within the bar");
+}
+
+// The letter windows open now.
+std::vector<frmFight *> Letters()
+{
+    std::vector<frmFight *> letters;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *letter = qobject_cast<frmFight *>(widget); letter && letter->isVisible())
+            letters.push_back(letter);
+    }
+    return letters;
+}
+
+// Closes every letter window as its close box would, and lets them go.
+void CloseLetters()
+{
+    for (frmFight *letter : Letters())
+        letter->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -200,8 +232,48 @@ int main(int argc, char *argv[])
               const double elapsed = double(timer.elapsed()) / 1000.0;
               const double longest = probe.longestMs;
               Serve(1000);
-              Print({name, sent, handled, elapsed, longest, before, VmRssKb()}, idle);
+              const long after = VmRssKb();
+              long closed = -1;
+              if (!Letters().empty()) {
+                  CloseLetters();
+                  Serve(1000);
+                  closed = VmRssKb();
+              }
+              Print({name, sent, handled, elapsed, longest, before, after, closed}, idle);
           };
+
+    // One letter: the hold while it arrives and opens, then while "開封" shows its message.
+    auto letter = [&](const char *name, const std::string &datagram) {
+        const long before = VmRssKb();
+        probe.reset();
+        {
+            Flooder flooder(port, 1, 0, [&](long) { return datagram; });
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (Letters().empty() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Serve(500);
+        const double arriving = probe.longestMs;
+        const std::vector<frmFight *> opened = Letters();
+        if (opened.empty()) {
+            std::printf("%-38s no letter window opened\n", name);
+            return;
+        }
+        probe.reset();
+        opened.front()->cmdReadMe->click(); // the only one: the others were closed
+        Serve(500);
+        const double reading = probe.longestMs;
+        const long after = VmRssKb();
+        CloseLetters();
+        Serve(1000);
+        const long closed = VmRssKb();
+        const double longest = std::max(arriving, reading);
+        std::printf("%-38s arrival hold %6.1f ms  開封 hold %6.1f ms  VmRSS %ld -> %ld kB, %ld kB "
+                    "closed (idle %ld)  %s\n",
+            name, arriving, reading, before, after, closed, idle,
+            OverTheBar(longest, std::max(after, closed), idle) ? "OVER THE BAR" : "within the bar");
+    };
 
     run("200,000 junk datagrams", 200000, 0,
         [](long i) { return "JUNK," + std::to_string(i) + ",xxxxxxxxxxxxxxxx"; });
@@ -213,6 +285,26 @@ int main(int argc, char *argv[])
     if (silentNameServer)
         run("strangers' RUNCHECKs, 10,000/s", 10000L * seconds, 10000,
             [](long i) { return "RUNCHECK,tekkoro-self,stranger-" + std::to_string(i); });
+    const std::string header = "CHALLENGER,tekkoro-self,";
+    run("addressed 65,507-byte CHALLENGERs, 1,000/s", 1000L * seconds, 1000, [&](long i) {
+        const std::string head = header + "stranger-" + std::to_string(i) + ",";
+        return head + invalid.substr(head.size());
+    });
+
+    const std::size_t nameBytes = 65000;
+    letter("sender of 65,000 newlines", header + std::string(nameBytes, '\n') + ",hi");
+    letter("sender of 65,000 NULs", header + std::string(nameBytes, '\0') + ",hi");
+    // Bytes of every value but the comma, in no order: invalid UTF-8, and as CP932 thousands of
+    // different characters.
+    std::string scrambled = header + "stranger,";
+    for (unsigned state = 1; scrambled.size() < 65507;) {
+        state = state * 1103515245u + 12345u;
+        const char byte = char(state >> 24);
+        if (byte != ',')
+            scrambled += byte;
+    }
+    letter("65 KB message of scrambled bytes", scrambled);
+    letter("65 KB message of 0xFF bytes", header + "stranger," + invalid.substr(header.size() + 9));
     if (silent >= 0)
         ::close(silent);
     gstrCompName.clear();

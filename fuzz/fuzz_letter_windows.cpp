@@ -38,16 +38,23 @@ std::string FromWire(std::string_view bytes)
     return DecodePeerText(QByteArray(bytes.data(), qsizetype(bytes.size()))).toStdString();
 }
 
-// Opens the sealed letter and draws it; the sender line must show the name as it came.
+// Opens the sealed letter and draws it; the sender line must be one line inside the window,
+// without a control character, ending in the whole suffix.
 template<typename Window>
-void OpenAndDraw(const QString &suffix, const std::string &from)
+void OpenAndDraw(const QString &suffix)
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *window = qobject_cast<Window *>(widget);
         if (!window)
             continue;
-        if (window->lblRecvInfo->text() != QString::fromStdString(from) + suffix)
+        const QString line = window->lblRecvInfo->text();
+        if (!line.endsWith(suffix) || window->lblRecvInfo->geometry().right() >= window->width())
             std::abort();
+        for (const QChar c : line) {
+            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+                || c == QChar::ParagraphSeparator)
+                std::abort();
+        }
         window->grab();
         window->cmdReadMe->click();
         window->grab();
@@ -82,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::int16_t(1 + (values >> 1) % kPatternCount), std::int16_t(1 + (values >> 3) % 2),
             message);
         windows.addRunningComputer(from);
-        OpenAndDraw<frmFight>(QStringLiteral(u" から挑戦状が届きました"), from);
-        OpenAndDraw<frmResponse>(QStringLiteral(u" から返事が届きました"), from);
+        OpenAndDraw<frmFight>(QStringLiteral(u" から挑戦状が届きました"));
+        OpenAndDraw<frmResponse>(QStringLiteral(u" から返事が届きました"));
         for (QWidget *widget : QApplication::topLevelWidgets())
             widget->grab();
     }

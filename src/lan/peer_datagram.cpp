@@ -40,6 +40,21 @@ QByteArray UsedPart(const QByteArray &bytes, PeerCommand command)
     return bytes.left(at);
 }
 
+// The character set the sender wrote in, as far as the addressee tells it: when the own name
+// has a different form in each, the form that came is the sender's, even where the other one
+// would read the whole datagram as valid text too.
+PeerCharset MeantCharset(const QByteArray &bytes, const std::string &ownName)
+{
+    const std::vector<std::string> &forms = AddresseeForms(ownName);
+    if (forms.size() < 2) {
+        return PeerCharset::Either;
+    }
+    const qsizetype first = bytes.indexOf(',');
+    const qsizetype second = bytes.indexOf(',', first + 1);
+    const QByteArray to = bytes.mid(first + 1, second < 0 ? -1 : second - first - 1);
+    return to.toStdString() == forms.front() ? PeerCharset::Locale : PeerCharset::Fallback;
+}
+
 } // namespace
 
 std::optional<PeerMessage> ReadPeerDatagram(const QByteArray &bytes, const std::string &ownName)
@@ -52,8 +67,8 @@ std::optional<PeerMessage> ReadPeerDatagram(const QByteArray &bytes, const std::
     if (!command) {
         return std::nullopt;
     }
-    std::optional<PeerMessage> message
-        = ReadPeerMessage(DecodePeerText(UsedPart(bytes, *command)).toStdString());
+    std::optional<PeerMessage> message = ReadPeerMessage(
+        DecodePeerText(UsedPart(bytes, *command), MeantCharset(bytes, ownName)).toStdString());
     if (!message || message->to != ownName) {
         return std::nullopt;
     }

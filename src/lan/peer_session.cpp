@@ -189,7 +189,13 @@ void PeerSession::onPut(const PeerMessage &message, const PeerSource &source)
     if (!index || *mQueuedMoves >= kMaxQueuedMoves) {
         return;
     }
-    // Judged when its turn comes: a match start queued before it may change the opponent.
+    // Only the opponent's moves take a place in the queue: the opponent of the last match
+    // start, even while that start still waits behind a running move.
+    if (message.from != mNextOpponent
+        || !fromPeer(message, source, IsMatchPlayerType(mController.playerType()))) {
+        return;
+    }
+    // Judged again when its turn comes: a match start queued after it may change the opponent.
     // The ticket holds the move's place in the queue until the command is gone.
     mController.receiveMove(
         *index, [this, message, source, ticket = std::make_shared<QueuedMoveTicket>(mQueuedMoves)] {
@@ -202,6 +208,7 @@ void PeerSession::onPut(const PeerMessage &message, const PeerSource &source)
 void PeerSession::beginMatch(
     const std::string &opponent, std::int16_t playerType, std::int16_t pattern)
 {
+    mNextOpponent = opponent;
     // One command: the banner and the name come with the start, behind any running move.
     mController.startMatch(playerType, pattern, [this, opponent] {
         mWindows.showMatchBanner();

@@ -81,6 +81,7 @@ private:
     GameController &mController;
     std::uint16_t mPeerSendPort;
     std::string mstrMatchCompName;
+    std::string mNextOpponent; // of the last match start, run or still queued
     std::int16_t mintPattern = 0;
     std::int16_t mintSenteGote = 0;
 

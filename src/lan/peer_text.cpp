@@ -31,20 +31,22 @@ constexpr const char *kFallbackCharset = "CP932";
 
 } // namespace
 
-QString DecodePeerText(const QByteArray &bytes)
+QString DecodePeerText(const QByteArray &bytes, PeerCharset charset)
 {
     // Stateless: a sequence cut off at the end is an error, not something to wait for.
     QStringDecoder locale(LocaleCharset().constData(), QStringConverter::Flag::Stateless);
-    QString text = locale.decode(bytes);
-    if (!locale.hasError()) {
-        return text;
+    if (charset != PeerCharset::Fallback) {
+        QString text = locale.decode(bytes);
+        if (!locale.hasError() || charset == PeerCharset::Locale) {
+            return text;
+        }
     }
     // Not the locale's: most likely a Japanese Windows text, even when it is damaged too.
     QStringDecoder fallback(kFallbackCharset, QStringConverter::Flag::Stateless);
     if (fallback.isValid()) {
         return fallback.decode(bytes);
     }
-    return text;
+    return locale.decode(bytes);
 }
 
 QByteArray EncodePeerText(const QString &text)

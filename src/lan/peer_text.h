@@ -8,8 +8,12 @@
 
 #include <vector>
 
-QString DecodePeerText(const QByteArray &bytes);
+// Which character set a text is read in: the locale's, or the fallback's when the text is not
+// valid in it (Either); or the one that is known to be meant.
+enum class PeerCharset { Either, Locale, Fallback };
+
+QString DecodePeerText(const QByteArray &bytes, PeerCharset charset = PeerCharset::Either);
 QByteArray EncodePeerText(const QString &text);
-// The byte forms `text` can arrive in: in the locale's character set and in the fallback's,
-// each once.
+// The byte forms `text` can arrive in: in the locale's character set first, then in the
+// fallback's when that differs.
 std::vector<QByteArray> PeerTextForms(const QString &text);

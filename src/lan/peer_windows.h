@@ -12,7 +12,8 @@ public:
     // RUNNING: append to lstRunCompList of frmChallenge (loading it unseen when closed) and set
     // lblUserNum to "ユーザ数：" + count.
     virtual void addRunningComputer(const std::string &name) = 0;
-    // CHALLENGER: a new frmFight. False when too many letter windows are open (dropped).
+    // CHALLENGER: a new frmFight, an older sealed one giving way when there are too many.
+    // False when it was dropped: every letter window is one the player opened.
     virtual bool openLetter(const std::string &from, const std::string &message) = 0;
     // RESPONSE: a new frmResponse. False when too many reply windows are open (dropped).
     virtual bool openReply(const std::string &from, std::int16_t answer, std::int16_t pattern,

@@ -31,6 +31,8 @@ public:
 
     // Sets the sender line; the label fits itself to the text.
     void setRecvInfo(const QString &text);
+    // Not opened with "開封" yet.
+    bool isSealed() const { return !mOpened; }
 
     // The option groups, indexed from 1 like their captions' order in the window.
     QRadioButton *optFightSelect(int index) const;

@@ -5,12 +5,17 @@
 #include "frm_challenge.h"
 #include "frm_fight.h"
 #include "frm_response.h"
+#include "received_letter.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -19,6 +24,9 @@ void Forget(std::vector<QPointer<T>> &windows, T *window)
 {
     std::erase_if(windows, [window](const QPointer<T> &w) { return w.isNull() || w == window; });
 }
+
+// Letters closed while others still arrive are given back together, once it is calm.
+constexpr int kReleaseDelayMs = 200;
 
 template<typename T>
 void CloseAll(std::vector<QPointer<T>> &windows)
@@ -33,8 +41,18 @@ void CloseAll(std::vector<QPointer<T>> &windows)
 PeerWindowsQt::PeerWindowsQt(
     PeerSender &sender, std::function<void()> showBanner, std::vector<std::string> compnameFolders)
     : mSender(sender), mShowBanner(std::move(showBanner)),
-      mCompnameFolders(std::move(compnameFolders))
+      mCompnameFolders(std::move(compnameFolders)), mLetterPace(new QTimer), mRelease(new QTimer)
 {
+    mLetterPace->setInterval(kLetterIntervalMs);
+    QObject::connect(mLetterPace, &QTimer::timeout, [this] { onLetterPace(); });
+    mRelease->setSingleShot(true);
+    mRelease->setInterval(kReleaseDelayMs);
+    QObject::connect(mRelease, &QTimer::timeout, [] {
+#ifdef __GLIBC__
+        // The allocator keeps freed memory for later; a flood of letters leaves a lot of it.
+        malloc_trim(0);
+#endif
+    });
 }
 
 PeerWindowsQt::~PeerWindowsQt()
@@ -43,6 +61,8 @@ PeerWindowsQt::~PeerWindowsQt()
     CloseAll(mLetters);
     CloseAll(mReplies);
     delete mChallenge.data();
+    delete mLetterPace;
+    delete mRelease;
 }
 
 frmChallenge *PeerWindowsQt::loadChallengeWindow()
@@ -71,18 +91,81 @@ void PeerWindowsQt::addRunningComputer(const std::string &name)
     loadChallengeWindow()->addRunningComputer(QString::fromStdString(name));
 }
 
-bool PeerWindowsQt::openLetter(const std::string &from, const std::string &message)
+int PeerWindowsQt::openLetterCount() const
+{
+    return int(std::count_if(
+        mLetters.begin(), mLetters.end(), [](const QPointer<frmFight> &w) { return !w.isNull(); }));
+}
+
+void PeerWindowsQt::releaseLater()
+{
+    mRelease->start();
+}
+
+bool PeerWindowsQt::makeRoomForLetter()
 {
     Forget<frmFight>(mLetters, nullptr);
-    if (int(mLetters.size()) >= kMaxLetterWindows)
+    const auto sealed = std::count_if(mLetters.begin(), mLetters.end(),
+        [](const QPointer<frmFight> &w) { return w->isSealed(); });
+    if (int(mLetters.size()) < kMaxLetterWindows && sealed < kMaxSealedLetters)
+        return true;
+    const auto oldest = std::find_if(mLetters.begin(), mLetters.end(),
+        [](const QPointer<frmFight> &w) { return w->isSealed(); });
+    if (oldest == mLetters.end())
         return false;
+    // As its close box would: nothing is sent.
+    QPointer<frmFight> giving = *oldest;
+    mLetters.erase(oldest);
+    giving->close();
+    return true;
+}
+
+bool PeerWindowsQt::openLetter(const std::string &from, const std::string &message)
+{
+    if (mLetterTokens > 0)
+        return showLetter(from, message);
+    // Refused now if it would be refused when its turn came.
+    Forget<frmFight>(mLetters, nullptr);
+    if (int(mLetters.size()) >= kMaxLetterWindows
+        && std::none_of(mLetters.begin(), mLetters.end(),
+            [](const QPointer<frmFight> &w) { return w->isSealed(); }))
+        return false;
+    mWaitingLetters.push_back({from, message});
+    if (int(mWaitingLetters.size()) > kMaxSealedLetters)
+        mWaitingLetters.pop_front();
+    return true;
+}
+
+void PeerWindowsQt::onLetterPace()
+{
+    mLetterTokens = std::min(mLetterTokens + 1, kMaxSealedLetters);
+    if (!mWaitingLetters.empty()) {
+        const WaitingLetter next = std::move(mWaitingLetters.front());
+        mWaitingLetters.pop_front();
+        showLetter(next.from, next.message);
+        return;
+    }
+    if (mLetterTokens >= kMaxSealedLetters)
+        mLetterPace->stop();
+}
+
+bool PeerWindowsQt::showLetter(const std::string &from, const std::string &message)
+{
+    if (!makeRoomForLetter())
+        return false;
+    --mLetterTokens;
+    if (!mLetterPace->isActive())
+        mLetterPace->start();
     auto *window = new frmFight(mSender, mOwner);
     mLetters.emplace_back(window);
-    QObject::connect(
-        window, &frmFight::closed, window, [this, window] { Forget(mLetters, window); });
+    QObject::connect(window, &frmFight::closed, window, [this, window] {
+        Forget(mLetters, window);
+        releaseLater();
+    });
     window->mstrConnectCompName = from;
-    window->setRecvInfo(QString::fromStdString(from) + QStringLiteral(u" から挑戦状が届きました"));
-    window->txtRecvMessage->setPlainText(QString::fromStdString(message));
+    window->setRecvInfo(SenderLine(window->lblRecvInfo, QString::fromStdString(from),
+        QStringLiteral(u" から挑戦状が届きました")));
+    SetReceivedMessage(window->txtRecvMessage, QString::fromStdString(message));
     window->show();
     return true;
 }
@@ -98,13 +181,16 @@ bool PeerWindowsQt::openReply(const std::string &from, std::int16_t answer, std:
         return false;
     auto *window = new frmResponse(mOwner);
     mReplies.emplace_back(window);
-    QObject::connect(
-        window, &frmResponse::closed, window, [this, window] { Forget(mReplies, window); });
-    window->setRecvInfo(QString::fromStdString(from) + QStringLiteral(u" から返事が届きました"));
+    QObject::connect(window, &frmResponse::closed, window, [this, window] {
+        Forget(mReplies, window);
+        releaseLater();
+    });
+    window->setRecvInfo(SenderLine(window->lblRecvInfo, QString::fromStdString(from),
+        QStringLiteral(u" から返事が届きました")));
     window->chkFightCheck->setChecked(answer == 1);
     window->optBoardPattern(pattern)->setChecked(true);
     window->optSenteGote(side)->setChecked(true);
-    window->txtRecvMessage->setPlainText(QString::fromStdString(message));
+    SetReceivedMessage(window->txtRecvMessage, QString::fromStdString(message));
     window->show();
     return true;
 }

@@ -6,7 +6,9 @@
 #include "peer_windows.h"
 
 #include <QPointer>
+#include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,8 +21,17 @@ class frmResponse;
 class PeerWindowsQt final : public PeerWindows
 {
 public:
-    // Letters and replies open beyond these are dropped until one of them closes.
+    // Anyone on the LAN can write a letter, so a new one always gets a window: when
+    // kMaxSealedLetters letters are still sealed, or kMaxLetterWindows are open, the oldest
+    // sealed one gives way. A letter the player opened is theirs: it is never taken away, and
+    // only when all kMaxLetterWindows are opened is a new letter dropped. Replies come only
+    // from computers challenged from here; beyond kMaxReplyWindows they are dropped.
+    // Windows are costly to make, so beyond kMaxSealedLetters at once one more letter window
+    // opens every kLetterIntervalMs; the letters that wait meanwhile are the newest
+    // kMaxSealedLetters, older ones giving way as well.
     static constexpr int kMaxLetterWindows = 16;
+    static constexpr int kMaxSealedLetters = 4;
+    static constexpr int kLetterIntervalMs = 250;
     static constexpr int kMaxReplyWindows = 16;
 
     // `sender` is only kept, not used before a window sends, so it may be constructed after
@@ -51,11 +62,23 @@ public:
 
     // The challenge window while it is loaded (shown or not), else nullptr.
     frmChallenge *challengeWindow() const { return mChallenge; }
-    int openLetterCount() const { return int(mLetters.size()); }
+    int openLetterCount() const;
     int openReplyCount() const { return int(mReplies.size()); }
 
 private:
     frmChallenge *loadChallengeWindow();
+    struct WaitingLetter
+    {
+        std::string from;
+        std::string message;
+    };
+
+    // Makes room for one more letter; false when every letter window is opened.
+    bool makeRoomForLetter();
+    bool showLetter(const std::string &from, const std::string &message);
+    void onLetterPace();
+    // What the closed letter and reply windows took goes back to the system once they are gone.
+    void releaseLater();
 
     PeerSender &mSender;
     QPointer<QWidget> mOwner;
@@ -63,6 +86,10 @@ private:
     std::vector<std::string> mCompnameFolders;
     const FoundComputers *mFound = nullptr;
     QPointer<frmChallenge> mChallenge;
-    std::vector<QPointer<frmFight>> mLetters;
-    std::vector<QPointer<frmResponse>> mReplies;
+    std::vector<QPointer<frmFight>> mLetters; // oldest first
+    std::vector<QPointer<frmResponse>> mReplies; // oldest first
+    std::deque<WaitingLetter> mWaitingLetters; // oldest first
+    int mLetterTokens = kMaxSealedLetters; // windows that may open before the next interval
+    QTimer *mLetterPace;
+    QTimer *mRelease;
 };

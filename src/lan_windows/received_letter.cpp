@@ -4,9 +4,31 @@
 #include "japanese_fonts.h"
 #include "twips_layout.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// Characters that change the order or the lines of what follows them in a label.
+bool ReordersOrBreaks(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029
+        || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The first `count` UTF-16 units of `text`, never half of a surrogate pair.
+qsizetype CutAt(const QString &text, qsizetype count)
+{
+    if (count < text.size() && count > 0 && text.at(count - 1).isHighSurrogate())
+        --count;
+    return count;
+}
+
+} // namespace
 
 ReceivedLetter NewReceivedLetter(QWidget *window)
 {
@@ -52,4 +74,50 @@ void SetRecvInfo(QLabel *lblRecvInfo, const QString &text)
 {
     lblRecvInfo->setText(text);
     lblRecvInfo->adjustSize();
+}
+
+QString VisibleName(const QString &name)
+{
+    QString shown;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        QString part;
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            part = QStringLiteral("\\x%1").arg(unsigned(c), 2, 16, QLatin1Char('0'));
+        else if (ReordersOrBreaks(c))
+            part = QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
+        else if (name.at(i).isHighSurrogate() && i + 1 < name.size())
+            part = name.mid(i++, 2);
+        else
+            part = name.at(i);
+        if (shown.size() + part.size() > kMaxShownNameChars) {
+            shown += kEllipsis;
+            break;
+        }
+        shown += part;
+    }
+    return shown;
+}
+
+QString SenderLine(const QLabel *lblRecvInfo, const QString &from, const QString &suffix)
+{
+    const QFontMetrics metrics(lblRecvInfo->font());
+    const QWidget *window = lblRecvInfo->parentWidget();
+    const int room = window ? window->width() - 2 * lblRecvInfo->x() : lblRecvInfo->width();
+    const QString name = VisibleName(from);
+    const int nameRoom = std::max(0, room - metrics.horizontalAdvance(suffix));
+    QString fitted = metrics.elidedText(name, Qt::ElideRight, nameRoom);
+    // Eliding leaves nothing of a name when even its first character does not fit.
+    if (fitted.isEmpty() && !name.isEmpty())
+        fitted = kEllipsis;
+    return fitted + suffix;
+}
+
+void SetReceivedMessage(QPlainTextEdit *txtRecvMessage, const QString &message)
+{
+    if (message.size() <= kMaxShownMessageChars) {
+        txtRecvMessage->setPlainText(message);
+        return;
+    }
+    txtRecvMessage->setPlainText(message.left(CutAt(message, kMaxShownMessageChars)) + kEllipsis);
 }

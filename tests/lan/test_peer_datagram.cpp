@@ -38,4 +38,40 @@ TEST(PeerDatagram, JapaneseOwnNameInEitherCharacterSet)
     EXPECT_FALSE(ReadPeerDatagram(QByteArray("BATTLE,\x83\x65\x83\x62,B"), own));
 }
 
+// ﾃｽ is C3 BD in CP932, which is also valid UTF-8 ("ý"): the form of the addressee that came
+// tells which character set the sender wrote the whole datagram in.
+TEST(PeerDatagram, OwnNameValidInBothCharacterSetsDecidesHowTheRestIsRead)
+{
+    const std::string own = "ﾃｽ";
+    const QByteArray cp932Name("\xc3\xbd");
+    const QByteArray utf8Name = QByteArray::fromStdString(own);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        PeerCommand command;
+        std::string from;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"CP932 query", "RUNCHECK," + cp932Name + ",BRAVO", PeerCommand::RunCheck, "BRAVO", ""},
+        {"CP932 letter from a CP932 name",
+            "CHALLENGER," + cp932Name + "," + cp932Name + ",\xc3\xbd", PeerCommand::Challenger,
+            "ﾃｽ", "ﾃｽ"},
+        {"UTF-8 letter", "CHALLENGER," + utf8Name + ",BRAVO,\xc3\xbd", PeerCommand::Challenger,
+            "BRAVO", "ý"},
+        {"UTF-8 letter with a damaged text", "CHALLENGER," + utf8Name + ",BRAVO,a\xff",
+            PeerCommand::Challenger, "BRAVO", "a\xef\xbf\xbd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<PeerMessage> message = ReadPeerDatagram(c.bytes, own);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->command, c.command);
+        EXPECT_EQ(message->to, own);
+        EXPECT_EQ(message->from, c.from);
+        EXPECT_EQ(message->text, c.text);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -442,3 +443,47 @@ TEST_F(DuringAMove, FloodOfMovesIsCappedAndTheCapFreesAgain)
 }
 
 } // namespace
+
+// Moves that are not the opponent's, arriving during a move, each as many as the queue holds.
+struct StrangerMove
+{
+    const char *name;
+    const char *text;
+    const char *fromAddress;
+    std::uint16_t fromPort;
+};
+
+class StrangersDuringAMove : public DuringAMove, public ::testing::WithParamInterface<StrangerMove>
+{
+};
+
+TEST_P(StrangersDuringAMove, TakeNoPlaceFromTheOpponentsMoves)
+{
+    const StrangerMove &stranger = GetParam();
+    alpha.on([&] {
+        clickWhile(20, [&] {
+            for (std::size_t i = 0; i < PeerSession::kMaxQueuedMoves; ++i)
+                Dispatch(alpha.session, stranger.text, stranger.fromAddress, stranger.fromPort);
+            Dispatch(alpha.session, "PUT,ALPHA,BRAVO,19", bravo.address);
+        });
+    });
+    EXPECT_EQ(alpha.cell(19), 2) << "the opponent's move found its place";
+    EXPECT_EQ(alpha.sideToMove(), 1);
+    EXPECT_TRUE(alpha.view.cellsEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, StrangersDuringAMove,
+    ::testing::Values(StrangerMove {"another computer", "PUT,ALPHA,CHARLIE,19", "10.0.0.3",
+                          PeerSession::kPeerSendPort},
+        StrangerMove {"the opponent's name from another address", "PUT,ALPHA,BRAVO,19", "10.0.0.66",
+            PeerSession::kPeerSendPort},
+        StrangerMove {
+            "the opponent's address from another port", "PUT,ALPHA,BRAVO,19", "10.0.0.2", 4000},
+        StrangerMove {
+            "no computer's name", "PUT,ALPHA,,19", "10.0.0.66", PeerSession::kPeerSendPort}),
+    [](const ::testing::TestParamInfo<StrangerMove> &info) {
+        std::string name;
+        for (const char *c = info.param.name; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });

@@ -8,6 +8,7 @@
 #include "painted.h"
 #include "peer_session.h"
 #include "peer_windows_qt.h"
+#include "received_letter.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -62,6 +63,10 @@ private slots:
     void challengeListDrawsNamesAsWritten();
     void hostileSendersAreHarmless_data();
     void hostileSendersAreHarmless();
+    void senderIsOneVisibleLine_data();
+    void senderIsOneVisibleLine();
+    void longMessageIsCutVisibly_data();
+    void longMessageIsCutVisibly();
 
 private:
     // A markup sample for every table: the same rows for each window.
@@ -113,11 +118,15 @@ void TestOutsideText::senderLineIsDrawnAsWritten()
         QCOMPARE(letters.size(), std::size_t(1));
         QCOMPARE(replies.size(), std::size_t(1));
         const std::pair<QLabel *, QString> lines[] = {
-            {letters[0]->lblRecvInfo, from + QStringLiteral(u" から挑戦状が届きました")},
-            {replies[0]->lblRecvInfo, from + QStringLiteral(u" から返事が届きました")},
+            {letters[0]->lblRecvInfo, QStringLiteral(u" から挑戦状が届きました")},
+            {replies[0]->lblRecvInfo, QStringLiteral(u" から返事が届きました")},
         };
-        for (const auto &[label, literal] : lines) {
+        for (const auto &[label, suffix] : lines) {
             QVERIFY(QTest::qWaitForWindowExposed(label->window()));
+            // A name too long for the line is cut, but what is shown of it is its characters.
+            const QString literal = label->text();
+            QVERIFY2(
+                literal.startsWith(from.left(10)) && literal.endsWith(suffix), qPrintable(literal));
             const QImage drawn = label->grab().toImage();
             QVERIFY2(DrawnAsLiteral(drawn, label->font(), literal), qPrintable(literal));
             QCOMPARE(PixelsOf(label->window()->grab().toImage(), kPictureColour), 0);
@@ -224,6 +233,106 @@ void TestOutsideText::hostileSendersAreHarmless()
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // Drawn, with the text in it.
         QVERIFY(InkWidth(window->grab().toImage()) > window->width() / 2);
+    }
+}
+
+void TestOutsideText::senderIsOneVisibleLine_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("shownStart"); // how the line begins
+    const QChar nul(0);
+    QTest::newRow("line break") << QStringLiteral("B\r\nC") << QStringLiteral("B\\x0d\\x0aC ");
+    QTest::newRow("NUL") << QStringLiteral("B") + nul + QStringLiteral("C")
+                         << QStringLiteral("B\\x00C ");
+    QTest::newRow("tab and delete")
+        << QStringLiteral("B\tC\x7f") << QStringLiteral("B\\x09C\\x7f ");
+    QTest::newRow("C1 next line") << QStringLiteral(u"B\u0085C") << QStringLiteral("B\\x85C ");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral(u"B\u202eC") << QStringLiteral("B\\u202eC ");
+    QTest::newRow("line separator") << QStringLiteral(u"B\u2028C") << QStringLiteral("B\\u2028C ");
+    QTest::newRow("65,000 newlines")
+        << QString(65000, QLatin1Char('\n')) << QStringLiteral("\\x0a\\x0a\\x0a");
+    QTest::newRow("65,000 NULs") << QString(65000, nul) << QStringLiteral("\\x00\\x00\\x00");
+    QTest::newRow("a name of 65,000 letters")
+        << QString(65000, QLatin1Char('W')) << QStringLiteral("WWWWWWWWWW");
+    QTest::newRow("a name of wide letters")
+        << Repeated(QStringLiteral(u"端末"), 200) << QStringLiteral(u"端末端末端末");
+}
+
+void TestOutsideText::senderIsOneVisibleLine()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, shownStart);
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    QVERIFY(windows.openLetter(from.toStdString(), "hi"));
+    QVERIFY(windows.openReply(from.toStdString(), 1, 1, 1, "hi"));
+    const std::vector<frmFight *> letters = OpenWindows<frmFight>();
+    const std::vector<frmResponse *> replies = OpenWindows<frmResponse>();
+    QCOMPARE(letters.size(), std::size_t(1));
+    QCOMPARE(replies.size(), std::size_t(1));
+    // The reply still goes to the name as it came.
+    QCOMPARE(letters[0]->mstrConnectCompName, from.toStdString());
+    const std::pair<QLabel *, QString> lines[] = {
+        {letters[0]->lblRecvInfo, QStringLiteral(u" から挑戦状が届きました")},
+        {replies[0]->lblRecvInfo, QStringLiteral(u" から返事が届きました")},
+    };
+    for (const auto &[label, suffix] : lines) {
+        const QString shown = label->text();
+        QVERIFY2(shown.startsWith(shownStart) && shown.endsWith(suffix), qPrintable(shown));
+        for (const QChar c : shown)
+            QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+                    && c.category() != QChar::Separator_Line,
+                qPrintable(shown));
+        QVERIFY(QTest::qWaitForWindowExposed(label->window()));
+        // Drawn as one line of its characters, inside the window.
+        QVERIFY(DrawnAsLiteral(label->grab().toImage(), label->font(), shown));
+        QVERIFY(label->height() < 2 * QFontMetrics(label->font()).lineSpacing());
+        QVERIFY2(label->geometry().right() < label->window()->width(),
+            qPrintable(QStringLiteral("%1 px wide").arg(label->width())));
+    }
+}
+
+void TestOutsideText::longMessageIsCutVisibly_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    const int most = kMaxShownMessageChars;
+    const QString ellipsis(QChar(0x2026));
+    const QString smile = QStringLiteral(u"\U0001F600");
+    QTest::newRow("as much as is shown")
+        << QString(most, QLatin1Char('x')) << QString(most, QLatin1Char('x'));
+    QTest::newRow("a datagram of one letter")
+        << QString(65000, QLatin1Char('x')) << QString(most, QLatin1Char('x')) + ellipsis;
+    QTest::newRow("65,000 line breaks")
+        << QString(65000, QLatin1Char('\n')) << QString(most, QLatin1Char('\n')) + ellipsis;
+    QTest::newRow("a pair of surrogates at the cut") << QString(most - 1, QLatin1Char('x')) + smile
+            + QStringLiteral("tail") << QString(most - 1, QLatin1Char('x')) + ellipsis;
+}
+
+void TestOutsideText::longMessageIsCutVisibly()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    QVERIFY(windows.openLetter("BRAVO", message.toStdString()));
+    QVERIFY(windows.openReply("BRAVO", 1, 1, 1, message.toStdString()));
+    std::vector<QPlainTextEdit *> boxes;
+    for (frmFight *letter : OpenWindows<frmFight>()) {
+        letter->cmdReadMe->click();
+        boxes.push_back(letter->txtRecvMessage);
+    }
+    for (frmResponse *reply : OpenWindows<frmResponse>()) {
+        reply->cmdReadMe->click();
+        boxes.push_back(reply->txtRecvMessage);
+    }
+    QCOMPARE(boxes.size(), std::size_t(2));
+    for (QPlainTextEdit *box : boxes) {
+        QCOMPARE(box->toPlainText(), shown);
+        QVERIFY(QTest::qWaitForWindowExposed(box->window()));
+        if (!shown.startsWith(QLatin1Char('\n')))
+            QVERIFY(InkWidth(box->viewport()->grab().toImage()) > 0);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -30,6 +31,16 @@ QStringList Entries(const frmChallenge *window)
     for (int i = 0; i < window->lstRunCompList->count(); ++i)
         entries << window->lstRunCompList->item(i)->text();
     return entries;
+}
+
+// The open letter window from `from` carrying `message`, or nullptr.
+frmFight *LetterFrom(const std::string &from, const QString &message)
+{
+    for (frmFight *letter : OpenWindows<frmFight>()) {
+        if (letter->mstrConnectCompName == from && letter->txtRecvMessage->toPlainText() == message)
+            return letter;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -49,7 +60,10 @@ private slots:
     void replyCarriesTheAnswer();
     void replyOutsideTheOptionsIsRefused_data();
     void replyOutsideTheOptionsIsRefused();
-    void openLettersAreLimited();
+    void latestLetterGetsThroughHoweverManyCameFirst_data();
+    void latestLetterGetsThroughHoweverManyCameFirst();
+    void burstOfLettersMakesFewWindows();
+    void openedLettersAreNeverTakenAway();
     void openRepliesAreLimited();
     void bannerIsShownThroughTheGivenCall();
     void windowsDoNotOutliveTheirOwner();
@@ -257,24 +271,89 @@ void TestPeerWindowsQt::replyOutsideTheOptionsIsRefused()
     QCOMPARE(windows.openReplyCount(), 0);
 }
 
-void TestPeerWindowsQt::openLettersAreLimited()
+void TestPeerWindowsQt::latestLetterGetsThroughHoweverManyCameFirst_data()
+{
+    QTest::addColumn<int>("strangers");
+    QTest::newRow("as many as the sealed letters kept") << PeerWindowsQt::kMaxSealedLetters;
+    QTest::newRow("as many as the windows") << PeerWindowsQt::kMaxLetterWindows;
+    QTest::newRow("a flood") << 500;
+}
+
+void TestPeerWindowsQt::latestLetterGetsThroughHoweverManyCameFirst()
+{
+    QFETCH(int, strangers);
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    for (int i = 0; i < strangers; ++i)
+        QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk"));
+
+    QVERIFY(windows.openLetter("BRAVO", "勝負だ"));
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("BRAVO", QStringLiteral(u"勝負だ")), 20000);
+    FlushDeletes();
+
+    const std::vector<frmFight *> letters = OpenWindows<frmFight>();
+    QCOMPARE(int(letters.size()), std::min(strangers + 1, PeerWindowsQt::kMaxSealedLetters));
+    QCOMPARE(windows.openLetterCount(), int(letters.size()));
+    QVERIFY(sender.responses.empty()); // a letter that gave way sent nothing
+}
+
+void TestPeerWindowsQt::burstOfLettersMakesFewWindows()
 {
     RecordingPeerSender sender;
     PeerWindowsQt windows(sender, {}, folders());
-    for (int i = 0; i < PeerWindowsQt::kMaxLetterWindows; ++i)
-        QVERIFY(windows.openLetter("BRAVO", std::to_string(i)));
-    QCOMPARE(PeerWindowsQt::kMaxLetterWindows, 16);
+    // Deletes are held back, so no window's address is taken again by a later one.
+    std::set<frmFight *> made;
+    for (int i = 0; i < 500; ++i) {
+        QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk"));
+        for (frmFight *letter : OpenWindows<frmFight>())
+            made.insert(letter);
+    }
+    QCOMPARE(int(made.size()), PeerWindowsQt::kMaxSealedLetters);
 
-    QVERIFY(!windows.openLetter("BRAVO", "one too many"));
-    QCOMPARE(OpenWindows<frmFight>().size(), std::size_t(16));
-    // Replies have their own limit.
-    QVERIFY(windows.openReply("BRAVO", 2, 1, 1, ""));
-
-    QVERIFY(OpenWindows<frmFight>().front()->close());
-    QVERIFY(windows.openLetter("BRAVO", "room again"));
-    QVERIFY(!windows.openLetter("BRAVO", "full again"));
+    // The newest of those that waited follow, one at a time.
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("stranger-499", QStringLiteral("junk")), 20000);
     FlushDeletes();
-    QCOMPARE(OpenWindows<frmFight>().size(), std::size_t(16));
+    QStringList shown;
+    for (frmFight *letter : OpenWindows<frmFight>())
+        shown << QString::fromStdString(letter->mstrConnectCompName);
+    shown.sort();
+    QCOMPARE(shown,
+        (QStringList {QStringLiteral("stranger-496"), QStringLiteral("stranger-497"),
+            QStringLiteral("stranger-498"), QStringLiteral("stranger-499")}));
+}
+
+void TestPeerWindowsQt::openedLettersAreNeverTakenAway()
+{
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    std::vector<QPointer<frmFight>> opened;
+    for (int i = 0; i < PeerWindowsQt::kMaxLetterWindows - 1; ++i) {
+        QVERIFY(windows.openLetter("BRAVO", std::to_string(i)));
+        QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("BRAVO", QString::number(i)), 20000);
+        frmFight *letter = LetterFrom("BRAVO", QString::number(i));
+        QTest::mouseClick(letter->cmdReadMe, Qt::LeftButton);
+        opened.emplace_back(letter);
+    }
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk"));
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("stranger-49", QStringLiteral("junk")), 20000);
+    FlushDeletes();
+    for (const QPointer<frmFight> &letter : opened) {
+        QVERIFY(letter);
+        QVERIFY(letter->isVisible());
+    }
+    QCOMPARE(windows.openLetterCount(), PeerWindowsQt::kMaxLetterWindows);
+
+    // The last window opened too: all are the player's, so a new letter finds no room.
+    QTest::mouseClick(LetterFrom("stranger-49", QStringLiteral("junk"))->cmdReadMe, Qt::LeftButton);
+    QVERIFY(!windows.openLetter("CHARLIE", "no room"));
+    QCOMPARE(windows.openLetterCount(), PeerWindowsQt::kMaxLetterWindows);
+    QVERIFY(opened.front()->close());
+    QVERIFY(windows.openLetter("CHARLIE", "room again"));
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("CHARLIE", QStringLiteral("room again")), 20000);
+    FlushDeletes();
+    QCOMPARE(OpenWindows<frmFight>().size(), std::size_t(PeerWindowsQt::kMaxLetterWindows));
+    QVERIFY(!LetterFrom("CHARLIE", QStringLiteral("no room")));
 }
 
 void TestPeerWindowsQt::openRepliesAreLimited()
