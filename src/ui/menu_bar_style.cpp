@@ -9,6 +9,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
+#include <algorithm>
+
 namespace {
 
 // A plain tick in the check column of a menu item, in the item's text colour.
@@ -86,6 +88,14 @@ public:
         QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
         if (type == CT_MenuBarItem)
             result.setWidth(size.width() + 8);
+        // Taller items (a larger desktop font) draw their caption in less room than the base
+        // style measured for it, about two pixels less for each pixel of height beyond 24;
+        // what the caption then lacks it cuts from its middle ("常に手前…(T)"). That room,
+        // added; items of the usual height keep their width.
+        if (type == CT_MenuItem)
+            if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+                item && !item->text.isEmpty())
+                result.rwidth() += 2 * std::max(0, result.height() - 24);
         return result;
     }
 };

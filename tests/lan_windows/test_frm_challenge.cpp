@@ -68,6 +68,7 @@ private slots:
     void sendChallenge_data();
     void sendChallenge();
     void layoutAndTabOrder();
+    void tabInTheMessageMovesOnToSend();
 };
 
 void TestFrmChallenge::initTestCase()
@@ -516,6 +517,24 @@ void TestFrmChallenge::layoutAndTabOrder()
             next = next->nextInFocusChain();
         QCOMPARE(next, order[i]);
     }
+}
+
+void TestFrmChallenge::tabInTheMessageMovesOnToSend()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), ""));
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()});
+    QVERIFY(ShowAndActivate(window));
+    window->addRunningComputer(QStringLiteral("BRAVO"));
+    window->lstRunCompList->setCurrentRow(0);
+    window->txtSendMessage->setFocus();
+    QTRY_VERIFY(window->txtSendMessage->hasFocus());
+    QTest::keyClicks(window->txtSendMessage, QStringLiteral("ab"));
+    QTest::keyClick(window->txtSendMessage, Qt::Key_Tab);
+    QTRY_VERIFY(window->cmdConnect->hasFocus());
+    QCOMPARE(window->txtSendMessage->toPlainText(), QStringLiteral("ab"));
+    delete window.data();
 }
 
 QTEST_MAIN(TestFrmChallenge)

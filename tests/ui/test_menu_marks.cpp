@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Check marks of the open menus as painted: a mark beside a checked item, nothing beside an
 // unchecked one.
+#include "painted.h"
 #include "shown_board.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +33,20 @@ int Marked(const QImage &image, const QRect &area)
     return count;
 }
 
+// Columns of `area` from the first to the last one holding a pixel far from `background`: the
+// width of what is drawn there, whatever the colours.
+int DrawnWidth(const QImage &image, const QRect &area, QRgb background)
+{
+    int first = area.right() + 1, last = area.left() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAbs(qGray(image.pixel(x, y)) - qGray(background)) > 80) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return last < first ? 0 : last - first + 1;
+}
+
 } // namespace
 
 class TestMenuMarks : public QObject
@@ -42,6 +59,8 @@ private slots:
 
     void marksOfOpenMenus_data();
     void marksOfOpenMenus();
+    void captionsAreDrawnWhole_data();
+    void captionsAreDrawnWhole();
 
 private:
     QImage openAndGrab(QMenu *menu, const QString &artefact);
@@ -59,6 +78,8 @@ void TestMenuMarks::init()
 
 void TestMenuMarks::cleanup()
 {
+    QApplication::setPalette(QPalette());
+    QApplication::setFont(QFont());
     mBoard = nullptr;
     mFixture.reset();
 }
@@ -125,6 +146,59 @@ void TestMenuMarks::marksOfOpenMenus()
                 qPrintable(QStringLiteral("%1: %2 pixels").arg(action->objectName()).arg(marked)));
     }
     QVERIFY(checkable > 0);
+}
+
+// Every caption of the Setting menu as wide on screen as its text, none cut short with "…":
+// with the desktop's font and palette, and with a larger desktop font under a dark palette.
+void TestMenuMarks::captionsAreDrawnWhole_data()
+{
+    QTest::addColumn<int>("fontSize"); // 0: the desktop's as it is
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("desktop font") << 0 << false;
+    QTest::newRow("dark palette") << 0 << true;
+    QTest::newRow("10 pt, dark palette") << 10 << true;
+    QTest::newRow("11 pt, dark palette") << 11 << true;
+    QTest::newRow("12 pt, dark palette") << 12 << true;
+    QTest::newRow("13 pt, dark palette") << 13 << true;
+    QTest::newRow("14 pt, dark palette") << 14 << true;
+    QTest::newRow("16 pt, dark palette") << 16 << true;
+}
+
+void TestMenuMarks::captionsAreDrawnWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(bool, dark);
+    mFixture.reset();
+    if (fontSize > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(fontSize);
+        QApplication::setFont(font);
+    }
+    if (dark)
+        QApplication::setPalette(DarkPalette());
+    mFixture = std::make_unique<ShownBoard>();
+    QVERIFY(mFixture->open());
+    mBoard = mFixture->window.get();
+    auto *popup = mBoard->findChild<QMenu *>(QStringLiteral("Menu_Setting"));
+    const QImage shot = openAndGrab(popup,
+        QStringLiteral("captions_")
+            + QString::fromLatin1(QTest::currentDataTag())
+                  .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("_")));
+    QVERIFY(!shot.isNull());
+    const QFontMetrics metrics(popup->font());
+    for (QAction *action : popup->actions()) {
+        if (action->isSeparator())
+            continue;
+        QString caption = action->text();
+        caption.remove(QLatin1Char('&'));
+        const QRect item = popup->actionGeometry(action);
+        // Right of the mark column, left of a submenu's arrow.
+        const QRect text(item.left() + 20, item.top() + 2, item.width() - 40, item.height() - 4);
+        const int drawn = DrawnWidth(shot, text, shot.pixel(item.right() - 2, item.top() + 2));
+        const int wanted = metrics.horizontalAdvance(caption);
+        QVERIFY2(drawn >= wanted - 4,
+            qPrintable(QStringLiteral("%1: %2 of %3 pixels").arg(caption).arg(drawn).arg(wanted)));
+    }
 }
 
 QTEST_MAIN(TestMenuMarks)
