@@ -45,7 +45,7 @@ def pump(seconds):
         time.sleep(0.01)
 
 
-def wait_for(what, predicate, seconds=20):
+def wait_for(what, predicate, seconds=60):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         value = predicate()
@@ -237,9 +237,15 @@ def started():
     return False
 
 
+def board_focused():
+    """Whether the board has told of its focus cell (4, 4) taking the focus."""
+    return any("focus" in e[0] and e[2] == "4 の 4、白" for e in events)
+
+
 # On a busy machine the menu may open after the mnemonic key has gone: close what is open and
 # try again.
 for attempt in range(3):
+    del events[:]
     key("alt+f")
     pump(1.0)
     key("s")
@@ -252,11 +258,12 @@ else:
 # The signal may come a little after the new text can be read; on a busy machine the first
 # may even go out before the program has learnt of our listener. The game's later turns are
 # announced all the same: checked after the game.
-end = time.monotonic() + 10
+end = time.monotonic() + 30
 while RED_TURN not in status_heard and time.monotonic() < end:
     pump(0.05)
-# The menu closes and hands the keyboard back to the board before the first arrow key.
-pump(1.0)
+# The menu closes and hands the keyboard back to the board, which tells of its focus cell: only
+# then do arrow keys reach it. A key sent earlier goes to the closing menu and is lost.
+wait_for("the board's focus cell after the menu", board_focused)
 
 # 3. The whole game by keys: walk the focus cell to a legal square and press Space.
 focus = (4, 4)
@@ -281,12 +288,12 @@ while True:
         key(*path)
     focus = target
     wait_for("the focus on %r" % (target,), lambda: any(
-        e[2] == "%d の %d、空き" % target and "focus" in e[0] for e in events), 30)
+        e[2] == "%d の %d、空き" % target and "focus" in e[0] for e in events))
     if turns == 0:
         shoot("atspi_board_focus_mark.png")
     expected_red = played(board, target[0], target[1], 1)
     key("space")
-    after = wait_for("the computer's answer", lambda: settled(board), 60)
+    after = wait_for("the computer's answer", lambda: settled(board), 120)
     if not reachable_by_white(expected_red, after):
         fail("after red %r the names show a position no computer move gives: %r" % (target, after))
     changed = {s for s in board if board[s] != after[s]}
@@ -296,7 +303,7 @@ while True:
         heard = {e[2] for e in events if e[0].startswith("object:property-change:accessible-name")}
         return told - heard
 
-    end = time.monotonic() + 10
+    end = time.monotonic() + 60
     while unheard() and time.monotonic() < end:
         pump(0.05)
     if unheard():
@@ -323,7 +330,7 @@ boxes = subprocess.run(["xdotool", "search", "--all", "--pid", str(PID), "--name
 if not boxes:
     fail("the result box has no window of its own")
 key("Return", window=boxes[0])
-wait_for("the result box to close", lambda: result_box() is None, 10)
+wait_for("the result box to close", lambda: result_box() is None)
 if status_text() != "":
     fail("status after the game: %r" % status_text())
 if set(TURN_TEXTS) - status_heard:

@@ -37,7 +37,7 @@ dbus-run-session -- bash -c '
     "$2" >"$4/program.out" 2>"$4/program.err" &
     pid=$!
     trap "kill -9 $pid 2>/dev/null" EXIT
-    win=$(find_window 15 timeout 2 xdotool search --all --pid "$pid" --name "ﾃｯｺﾛ" | head -1)
+    win=$(find_window 60 timeout 2 xdotool search --all --pid "$pid" --name "ﾃｯｺﾛ" | head -1)
     [ -n "$win" ] || { echo "FAIL: no board window" >&2; cat "$4/program.err" >&2; exit 1; }
     /usr/bin/python3 "$1/atspi_board.py" "$pid" "$win" "$3"
     code=$?
