@@ -139,7 +139,11 @@ def read_board():
     board = {}
     for row in range(8):
         for column in range(8):
-            name = grid.getAccessibleAt(row, column).name
+            # Each cell afresh too: a cell object handed out before the program knew of our
+            # listeners keeps its first name in libatspi's cache, whatever the table's is.
+            cell = grid.getAccessibleAt(row, column)
+            Atspi.Accessible.clear_cache(cell)
+            name = cell.name
             place, _, content = name.partition("、")
             x, _, y = place.partition(" の ")
             if (int(x), int(y)) != (column + 1, 8 - row) or content not in CONTENT:

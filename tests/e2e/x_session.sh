@@ -21,12 +21,20 @@ start_xvfb() {
     n=$((20 + RANDOM % 400))
     for tries in $(seq 20); do
         n=$((n + 1))
-        [ -e "/tmp/.X$n-lock" ] && continue
+        # A number is taken while the server named in its lock lives. A lock left by a server
+        # that was killed is no obstacle: Xvfb removes it itself. Skipping those too ran out of
+        # tries on a machine where earlier runs had left hundreds.
+        if [ -e "/tmp/.X$n-lock" ] \
+            && kill -0 "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" 2>/dev/null; then
+            continue
+        fi
         # -noreset: the server stays as it is when its last client goes (a test kills copies
         # of the program between its cases) instead of tearing down and setting up again.
         "$@" Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
         xvfb_pid=$!
-        for _ in $(seq 100); do
+        # As long as our server lives it may still be starting (a busy machine can take many
+        # seconds over its keymap); only a server that died on a taken number sends us on.
+        for _ in $(seq 1200); do
             kill -0 "$xvfb_pid" 2>/dev/null || break
             # The server that answers must be ours: one that another test started on the same
             # number a moment earlier answers too, while ours dies on its lock.

@@ -73,7 +73,8 @@ done
 no_board() { [ -z "$(on "$1" timeout 2 xdotool search --name 'ﾃｯｺﾛ' 2>/dev/null)" ]; }
 
 lab_up() { # a fresh lab, with the copies of the previous case gone from the screens
-    "$lab" up 2 >"$work/lab.log" 2>&1 || fail "lan-lab up 2"
+    # The lab's own wait for its daemons suits an idle machine; a busy one gets longer.
+    LANLAB_READY_TIMEOUT=180 "$lab" up 2 >"$work/lab.log" 2>&1 || fail "lan-lab up 2"
     for h in 0 1; do wait_until 20 no_board $h || fail "a board is left on ${hosts[$h]}"; done
     for h in 0 1; do
         # Ports 1001 and 1002 for an ordinary user, on that computer only.
