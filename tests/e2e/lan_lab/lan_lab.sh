@@ -53,7 +53,11 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     for f in "$work"/*/program.err "$work"/*.log /tmp/zc-lab/*/log/avahi.log; do
-        [ -s "$f" ] && { echo "== $f"; tail -20 "$f"; } >&2
+        # The lab's own log whole: its reason for not coming up stands before the daemons' logs.
+        case $f in
+        */lab.log) [ -s "$f" ] && { echo "== $f"; cat "$f"; } >&2 ;;
+        *) [ -s "$f" ] && { echo "== $f"; tail -20 "$f"; } >&2 ;;
+        esac
     done
     exit 1
 }
