@@ -23,6 +23,11 @@ int main(int argc, char *argv[])
     // Wayland itself when there is no X server. A platform the user chose stands.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    // Qt asks the desktop once, at start-up, whether a screen reader runs; one started later
+    // would then never hear of the game. With the bridge always on it finds the game whenever
+    // it comes. A value the user set stands.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     QApplication app(argc, argv);
     // Before the board's menu bar is made: see MenuBarStyle.
     QApplication::setStyle(MenuBarStyle());
