@@ -28,7 +28,8 @@ int ColumnOf(int index)
 class AccessibleBoard final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit AccessibleBoard(BoardCells *board) : QAccessibleWidget(board, QAccessible::Table) { }
+    explicit AccessibleBoard(BoardCells *board)
+        : QAccessibleWidget(board, QAccessible::Grouping) { }
 
     BoardCells *board() const { return static_cast<BoardCells *>(widget()); }
 

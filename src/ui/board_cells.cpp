@@ -198,7 +198,7 @@ BoardCells::BoardCells(QWidget *parent) : QWidget(parent)
         const int y = (index - 1) / 8 + 1;
         auto *cell = new BoardCell(index, this);
         cell->move(kOrigin + (x - 1) * kPitch, kOrigin + (8 - y) * kPitch);
-        connect(cell, &BoardCell::clicked, this, &BoardCells::cellClicked);
+        connect(cell, &BoardCell::clicked, this, &BoardCells::playCell);
         // Also disabled cells: any click on the board puts the keyboard's mark away.
         cell->installEventFilter(this);
         mCells[static_cast<std::size_t>(index - 1)] = cell;
@@ -210,12 +210,6 @@ BoardCell *BoardCells::cell(int index) const
     if (index < 1 || index > 64)
         return nullptr;
     return mCells[static_cast<std::size_t>(index - 1)];
-}
-
-void BoardCells::setCellsEnabled(bool enabled)
-{
-    for (BoardCell *c : mCells)
-        c->setEnabled(enabled);
 }
 
 void BoardCells::showCell(std::int16_t index)
@@ -265,8 +259,8 @@ void BoardCells::yieldEvents()
 void BoardCells::playCell(int index)
 {
     BoardCell *c = cell(index);
-    // The same cells a mouse can click: shown and enabled.
-    if (c && !c->isHidden() && c->isEnabled())
+    // The same cells a mouse can click: shown, while the board takes moves.
+    if (c && !c->isHidden() && mCellsEnabled)
         emit cellClicked(index);
 }
 
@@ -331,7 +325,15 @@ void BoardCells::announceFocus()
 void BoardCells::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceFocus();
+    // After Qt's own focus event for the board, which comes once this handler has returned:
+    // the screen reader's focus then rests on the cell, not on the board.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void BoardCells::mousePressEvent(QMouseEvent *event)

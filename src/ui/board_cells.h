@@ -72,12 +72,15 @@ public:
     explicit BoardCells(QWidget *parent = nullptr);
 
     BoardCell *cell(int index) const; // index 1..64, else nullptr
-    void setCellsEnabled(bool enabled);
+    // Whether clicks and Space play the cells. The cells themselves stay enabled: 64 state
+    // changes at every lock would flood a screen reader.
+    void setCellsEnabled(bool enabled) { mCellsEnabled = enabled; }
+    bool cellsEnabled() const { return mCellsEnabled; }
     // The keyboard's focus cell: (4, 4) at first; marked from the first arrow key until the
     // next mouse click on the board.
     int focusIndex() const { return mFocusIndex; }
     bool focusShown() const { return mFocusShown; }
-    // Plays the cell as a click on it would: nothing when it is disabled or a wall.
+    // Plays the cell as a click on it would: nothing when the cells are disabled or on a wall.
     void playCell(int index);
 
     void showCell(std::int16_t index) override;
@@ -103,5 +106,6 @@ private:
 
     std::array<BoardCell *, 64> mCells {};
     int mFocusIndex = 28; // (4, 4)
+    bool mCellsEnabled = true;
     bool mFocusShown = false;
 };

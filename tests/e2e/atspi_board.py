@@ -113,7 +113,8 @@ app = wait_for("the program on the AT-SPI bus", application)
 pump(1.0)
 Atspi.Accessible.clear_cache(app)
 frame = wait_for("the board window", lambda: find(app, lambda n: n.name == "ﾃｯｺﾛ"))
-table = wait_for("the board table", lambda: find(frame, lambda n: n.getRole() == pyatspi.ROLE_TABLE))
+# A group, not a table: a screen reader reads a table row by row. It keeps the table interface.
+table = wait_for("the board", lambda: find(frame, lambda n: n.name == "盤" and n.getRole() == pyatspi.ROLE_PANEL))
 status_bar = find(frame, lambda n: n.getRole() == pyatspi.ROLE_STATUS_BAR)
 if status_bar is None or status_bar.childCount < 1:
     fail("no status bar with its text")

@@ -399,7 +399,7 @@ void TestBoardKeyboard::networkMoveByKeysSendsThePut()
     QTRY_COMPARE(peer.received.size(), 2);
     QCOMPARE(peer.received[1], QStringLiteral("BATTLE,127.0.0.1,tekkoro-self"));
     QTRY_COMPARE(status(), QStringLiteral("先手(赤)の番です．"));
-    QVERIFY(board()->cell(27)->isEnabled());
+    QVERIFY(board()->cellsEnabled());
 
     const Outcome outcome = play(how, 27, &peer);
     QCOMPARE(outcome.sent, QStringList {QStringLiteral("PUT,127.0.0.1,tekkoro-self,27")});

@@ -288,7 +288,7 @@ void TestBoardWindow::boardAfterLoad()
                                                                  : StonePicture::None;
         QCOMPARE(cell(index)->picture(), expected);
         QVERIFY(cell(index)->isVisible());
-        QVERIFY(!cell(index)->isEnabled());
+        QVERIFY(!mBoard->cells()->cellsEnabled());
     }
     verifyCellsMatchGrid();
     QCOMPARE(status(), QString());
@@ -328,7 +328,7 @@ void TestBoardWindow::gameAgainstTheComputerByClicks()
     QVERIFY(!item("Menu_File_Challenge")->isEnabled());
     QVERIFY(!item("Menu_Setting_Player_Type1")->isEnabled());
     QVERIFY(!item("Menu_Setting_Pattern_Type4")->isEnabled());
-    QVERIFY(cell(27)->isEnabled());
+    QVERIFY(mBoard->cells()->cellsEnabled());
     QCOMPARE(mBoard->cursor().shape(), Qt::ArrowCursor);
 
     // What the window shows while the move and the reply are being played.
@@ -338,7 +338,7 @@ void TestBoardWindow::gameAgainstTheComputerByClicks()
         ++busyWaits;
         bool anyEnabled = false;
         for (int index = 1; index <= 64; ++index)
-            anyEnabled = anyEnabled || cell(index)->isEnabled();
+            anyEnabled = anyEnabled || mBoard->cells()->cellsEnabled();
         if (anyEnabled || mBoard->cursor().shape() != Qt::WaitCursor
             || item("Menu_File_Start")->isEnabled() || !item("Menu_File_Stop")->isEnabled())
             ++idleLooking;
@@ -363,14 +363,14 @@ void TestBoardWindow::gameAgainstTheComputerByClicks()
     verifyCellsMatchGrid();
     QCOMPARE(status(), kRedTurn);
     QCOMPARE(mBoard->cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(cell(1)->isEnabled());
+    QVERIFY(mBoard->cells()->cellsEnabled());
 
     item("Menu_File_Stop")->trigger();
     QCOMPARE(status(), QString());
     QVERIFY(item("Menu_File_Start")->isEnabled());
     QVERIFY(!item("Menu_File_Stop")->isEnabled());
     QVERIFY(item("Menu_Setting_Player_Type2")->isEnabled());
-    QVERIFY(!cell(27)->isEnabled());
+    QVERIFY(!mBoard->cells()->cellsEnabled());
     QCOMPARE(cell(27)->picture(), StonePicture::None);
     verifyCellsMatchGrid();
 }
@@ -405,7 +405,7 @@ void TestBoardWindow::illegalMoveBox()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(gintBoard, before);
     QCOMPARE(status(), kRedTurn);
-    QVERIFY(cell(1)->isEnabled());
+    QVERIFY(mBoard->cells()->cellsEnabled());
     QCOMPARE(mBoard->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -422,7 +422,7 @@ void TestBoardWindow::passBannerThenResultBox()
     QCOMPARE(banner->message(), QStringLiteral("後手(白)が手詰まりです．"));
     QCOMPARE(banner->showTime(), 2000);
     QCOMPARE(status(), kRedTurn);
-    QVERIFY(cell(3)->isEnabled());
+    QVERIFY(mBoard->cells()->cellsEnabled());
 
     MessageBoxCatcher catcher;
     click(3);
@@ -438,7 +438,7 @@ void TestBoardWindow::passBannerThenResultBox()
     QCOMPARE(status(), QString());
     QCOMPARE(cell(29)->picture(), StonePicture::MarkRed);
     QCOMPARE(cell(3)->picture(), StonePicture::None);
-    QVERIFY(!cell(3)->isEnabled());
+    QVERIFY(!mBoard->cells()->cellsEnabled());
     QVERIFY(item("Menu_File_Start")->isEnabled());
     verifyCellsMatchGrid();
 }
