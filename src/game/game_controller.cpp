@@ -209,7 +209,8 @@ void GameController::turnCycle(std::int16_t index)
     std::int16_t y = 0;
     std::int16_t cell = index;
     ConvertPos(x, y, cell, 2);
-    if (CountReverse(x, y, P(), M()) == 0) {
+    const std::int16_t turned = CountReverse(x, y, P(), M());
+    if (turned == 0) {
         mView.showMessageBox(kIllegalMoveText, MessageIcon::Exclamation);
         SetInputMode(kUnlock);
         return;
@@ -217,6 +218,7 @@ void GameController::turnCycle(std::int16_t index)
     PutStone(x, y, P(), M());
     if (stopPending())
         return;
+    mView.reportMove(P(), index, turned);
     gclsPlayer.ChangePlayer();
     ShowTurn(P());
     if (gintPlayerKind[P()] == kRemote)
@@ -260,9 +262,13 @@ bool GameController::playComputerMove()
     std::int16_t x = 0;
     std::int16_t y = 0;
     CalcNextMove(x, y, P(), M());
+    const std::int16_t turned = CountReverse(x, y, P(), M());
     PutStone(x, y, P(), M());
     if (stopPending())
         return false;
+    std::int16_t index = 0;
+    ConvertPos(x, y, index, 1);
+    mView.reportMove(P(), index, turned);
     gclsPlayer.ChangePlayer();
     ShowTurn(P());
     return true;

@@ -2,6 +2,7 @@
 #include "game_texts.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,13 @@ std::string TurnText(std::int16_t side)
 std::string PassText(std::int16_t side)
 {
     return SideName(side) + "が手詰まりです．";
+}
+
+std::string MoveText(std::int16_t side, std::int16_t x, std::int16_t y, int turned)
+{
+    // The place as the cells are named, "3 の 4".
+    return SideName(side) + "が " + std::to_string(x) + " の " + std::to_string(y) + " に置き、"
+        + std::to_string(turned) + "個返しました．";
 }
 
 std::string ResultText(int red, int white)

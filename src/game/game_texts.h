@@ -9,5 +9,7 @@ std::string SideName(std::int16_t side); // "先手(赤)" for 1, otherwise "後�
 std::string TurnText(std::int16_t side); // empty for 0
 std::string PassText(std::int16_t side);
 std::string ResultText(int red, int white);
+// A stone placed at (x, y) that turned `turned` stones: "先手(赤)が 3 の 4 に置き、1個返しました．"
+std::string MoveText(std::int16_t side, std::int16_t x, std::int16_t y, int turned);
 
 inline constexpr const char *kIllegalMoveText = "入力箇所が不適切です．";

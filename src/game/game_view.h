@@ -32,6 +32,9 @@ public:
     virtual void showBanner(const std::string &text, int intervalMs) = 0;
     // Returns when the user has closed the box.
     virtual void showMessageBox(const std::string &text, MessageIcon icon) = 0;
+    // A stone placed by either side, once its reversals are shown: the cell and how many
+    // stones it turned.
+    virtual void reportMove(std::int16_t side, std::int16_t index, std::int16_t turned) = 0;
     // A move made here for the peer (PUT to the match opponent); failures are ignored.
     virtual void sendMove(std::int16_t index) = 0;
 };

@@ -14,6 +14,7 @@
 #include "peer_windows_qt.h"
 #include "program_exit.h"
 #include "program_icon.h"
+#include "spoken_notice.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -102,6 +103,10 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     mStatus->setIndent(2);
     bar->addWidget(mStatus, 1);
     setStatusBar(bar);
+
+    mNotices = new SpokenNotices(this);
+    mSpeech.setSingleShot(true);
+    connect(&mSpeech, &QTimer::timeout, this, &frmBoard::speakWhenIdle);
 
     buildMenus();
     setFixedSize(
@@ -247,6 +252,9 @@ bool frmBoard::bringToFront()
 void frmBoard::setStatusText(const std::string &text)
 {
     mStatus->setText(FromUtf8(text));
+    mCommentary.addTurn(text);
+    if (!mSpeech.isActive())
+        mSpeech.start(0);
 }
 
 void frmBoard::setBusyPointer(bool hourglass)
@@ -273,12 +281,49 @@ void frmBoard::setMenuChecked(MenuItem item, std::int16_t index, bool checked)
 
 void frmBoard::showBanner(const std::string &text, int intervalMs)
 {
+    mCommentary.addPass(text);
     frmMsgBoard::showText(this, FromUtf8(text), intervalMs);
 }
 
 void frmBoard::showMessageBox(const std::string &text, MessageIcon icon)
 {
+    // The moves before the box, then the box, which the screen reader reads by itself.
+    mCommentary.dropTurn();
+    speakNow();
     ShowMessageBox(this, FromUtf8(text), icon);
+}
+
+void frmBoard::reportMove(std::int16_t side, std::int16_t index, std::int16_t turned)
+{
+    mCommentary.addMove(side, index, turned);
+    if (!mSpeech.isActive())
+        mSpeech.start(0);
+}
+
+void frmBoard::speakWhenIdle()
+{
+    // A turn cycle yields while it draws: its lines wait for its end, and go as one.
+    if (mController.busy()) {
+        mSpeech.start(50);
+        return;
+    }
+    speakNow();
+}
+
+void frmBoard::speakNow()
+{
+    mSpeech.stop();
+    if (mCommentary.empty())
+        return;
+    QString text;
+    for (const std::string &line : mCommentary.take())
+        text += FromUtf8(line);
+    mNotices->say(text);
+}
+
+QString frmBoard::lastSpoken() const
+{
+    return mNotices->lastText();
 }
 
 void frmBoard::sendMove(std::int16_t index)

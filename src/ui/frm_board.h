@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board_patterns.h"
+#include "commentary.h"
 #include "game_controller.h"
 #include "game_view.h"
 #include "lan_play.h"
@@ -10,6 +11,7 @@
 #include "view_top.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -18,6 +20,7 @@
 class BoardCells;
 class QAction;
 class QLabel;
+class SpokenNotices;
 
 class frmBoard final : public QMainWindow, public GameView
 {
@@ -44,7 +47,11 @@ public:
     void setMenuChecked(MenuItem item, std::int16_t index, bool checked) override;
     void showBanner(const std::string &text, int intervalMs) override;
     void showMessageBox(const std::string &text, MessageIcon icon) override;
+    void reportMove(std::int16_t side, std::int16_t index, std::int16_t turned) override;
     void sendMove(std::int16_t index) override;
+
+    // What a screen reader was given to say last, as one text.
+    QString lastSpoken() const;
 
     // A second copy was started: the running board comes to the front (restored when
     // minimized). Returns whether it is kept on top.
@@ -61,6 +68,9 @@ private:
     void buildMenus();
     void setTopmost(bool topmost);
     void reportUnboundPorts();
+    // Says what the game gathered once the running command has ended; at once before a box.
+    void speakWhenIdle();
+    void speakNow();
 
     GameController mController;
     BoardCells *mCells = nullptr;
@@ -72,4 +82,7 @@ private:
     std::array<QAction *, kMenuPlayerTypeCount> mPlayerTypes {};
     std::array<QAction *, kPatternCount> mPatternTypes {};
     std::unique_ptr<LanPlay> mLan;
+    Commentary mCommentary;
+    SpokenNotices *mNotices = nullptr;
+    QTimer mSpeech;
 };

@@ -155,6 +155,10 @@ public:
     {
         mInner.showMessageBox(text, icon);
     }
+    void reportMove(std::int16_t side, std::int16_t index, std::int16_t turned) override
+    {
+        mInner.reportMove(side, index, turned);
+    }
     void sendMove(std::int16_t index) override
     {
         mInner.sendMove(index);

@@ -50,6 +50,11 @@ public:
         if (onMessageBox)
             onMessageBox();
     }
+    // Kept apart from the log, whose exact sequences other tests compare.
+    void reportMove(std::int16_t side, std::int16_t index, std::int16_t turned) override
+    {
+        reported.push_back({side, index, turned});
+    }
     void sendMove(std::int16_t index) override
     {
         sent.push_back(index);
@@ -76,6 +81,14 @@ public:
     bool checked[50] {};
     std::vector<std::string> boxes;
     std::vector<std::int16_t> sent;
+    struct Move
+    {
+        std::int16_t side;
+        std::int16_t index;
+        std::int16_t turned;
+        bool operator==(const Move &) const = default;
+    };
+    std::vector<Move> reported;
     // Runs while a message box is "open": stands for events handled by its own loop.
     std::function<void()> onMessageBox;
 

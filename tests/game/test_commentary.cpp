@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// What the screen reader is given to say: moves, passes and turns in order, without turns that
+// have already passed on.
+#include "commentary.h"
+#include "controller_fixture.h"
+#include "game_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(GameTexts, MoveTextNamesThePlaceAsTheCellsDo)
+{
+    EXPECT_EQ(MoveText(1, 3, 4, 1), "先手(赤)が 3 の 4 に置き、1個返しました．");
+    EXPECT_EQ(MoveText(2, 8, 1, 12), "後手(白)が 8 の 1 に置き、12個返しました．");
+}
+
+TEST(Commentary, KeepsOrderAndDropsTurnsThatHavePassedOn)
+{
+    const std::string red = "先手(赤)の番です．";
+    const std::string white = "後手(白)の番です．";
+    const std::string redPasses = "先手(赤)が手詰まりです．";
+    struct Case
+    {
+        const char *name;
+        std::function<void(Commentary &)> events;
+        Lines said;
+    };
+    const Case cases[] = {
+        {"a move and the reply, then the turn",
+            [&](Commentary &c) {
+                c.addMove(1, 27, 1); // (3, 4)
+                c.addTurn(white);
+                c.addMove(2, 19, 1); // (3, 3)
+                c.addTurn(red);
+            },
+            {"先手(赤)が 3 の 4 に置き、1個返しました．",
+                "後手(白)が 3 の 3 に置き、1個返しました．", red}},
+        {"a pass between two replies",
+            [&](Commentary &c) {
+                c.addMove(2, 64, 3);
+                c.addTurn(red);
+                c.addPass(redPasses);
+                c.addTurn(white);
+                c.addMove(2, 1, 2);
+                c.addTurn(red);
+            },
+            {"後手(白)が 8 の 8 に置き、3個返しました．", redPasses,
+                "後手(白)が 1 の 1 に置き、2個返しました．", red}},
+        {"the game's start", [&](Commentary &c) { c.addTurn(red); }, {red}},
+        {"a stop says nobody's turn: nothing",
+            [&](Commentary &c) {
+                c.addTurn(red);
+                c.addTurn("");
+            },
+            {}},
+        {"before a box the last turn goes",
+            [&](Commentary &c) {
+                c.addMove(2, 8, 1);
+                c.addTurn(red);
+                c.dropTurn();
+            },
+            {"後手(白)が 8 の 1 に置き、1個返しました．"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Commentary commentary;
+        c.events(commentary);
+        EXPECT_EQ(commentary.empty(), c.said.empty());
+        EXPECT_EQ(commentary.take(), c.said);
+        EXPECT_TRUE(commentary.empty()) << "taken lines are gone";
+        commentary.addTurn(red);
+        EXPECT_EQ(commentary.take(), Lines {red}) << "a turn after a take is kept";
+    }
+}
+
+using ControllerReports = ControllerFixture;
+
+// Every stone placed is reported with its side, cell and count, the computer's as the human's.
+TEST_F(ControllerReports, EachMoveWithItsStonesTurned)
+{
+    controller.Menu_File_Start_Click();
+    controller.picBoard_Click(27); // red at (3, 4) turns (4, 4)
+    ASSERT_GE(view.reported.size(), 2U);
+    EXPECT_EQ(view.reported[0], (RecordingView::Move {1, 27, 1}));
+    EXPECT_EQ(view.reported[1].side, 2);
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t index = view.reported[1].index;
+    ConvertPos(x, y, index, 2);
+    EXPECT_EQ(gintBoard[x][y], 2) << "the computer's stone stands where it was reported";
+    EXPECT_GE(view.reported[1].turned, 1);
+    controller.picBoard_Click(1); // a corner: refused, reports nothing
+    EXPECT_EQ(view.reported.size(), 2U);
+}
+
+} // namespace
