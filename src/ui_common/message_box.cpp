@@ -38,8 +38,8 @@ void ShowMessageBox(
         BoxIcon(icon), QStringLiteral("Tekkoro"), MessageBoxText(text), QMessageBox::Ok, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setTextFormat(Qt::PlainText);
-    // A screen reader announces a dialog by its name and description: the title and the text.
-    box->setAccessibleDescription(box->text());
+    // No description: Orca reads a box's text from its label, and a description holding the
+    // same text made it say everything twice.
     if (blocks == BoxBlocks::Owner)
         box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     else
