@@ -1,0 +1,327 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# Plays a short game against the computer by keys while Orca speaks it, and checks every line a
+# blind player needs against what the board shows (read through AT-SPI): the focus cell at the
+# start and after a box, the one cell of each arrow key, each move with its stones turned, the
+# computer's replies, the pass, whose turn it is and the result.
+#   orca_speech.py <tekkoro pid> <board window id> <artefact folder> <file of spoken texts>
+import os
+import re
+import subprocess
+import sys
+import time
+import unicodedata
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+PID, WINDOW, ARTEFACTS, SPOKEN = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+RED, WHITE = 1, 2
+SIDE = {RED: "先手(赤)", WHITE: "後手(白)"}
+CONTENT = {"赤": RED, "白": WHITE, "空き": 0, "壁": -1}
+DIRECTIONS = [(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)]
+# With the corners walled (ﾊﾞｯﾃﾝ) these red moves against the computer end the game 0 to 19,
+# red passing once before the last white stone.
+RED_MOVES = [(3, 4), (3, 2), (6, 6), (2, 2), (4, 6), (3, 6), (2, 5)]
+heard_log = []
+
+
+def fail(message):
+    print("FAIL:", message, file=sys.stderr)
+    print("spoken so far:\n  " + "\n  ".join(spoken()), file=sys.stderr)
+    subprocess.run(["import", "-window", "root", os.path.join(ARTEFACTS, "orca_failure.png")],
+                   check=False)
+    sys.exit(1)
+
+
+def plain(text):
+    """A text as the speech module gets it: Orca hands on half-width kana and full-width marks
+    in their compatibility forms, and closes an utterance with a full stop."""
+    return unicodedata.normalize("NFKC", text).strip().rstrip(".").strip()
+
+
+def spoken():
+    with open(SPOKEN, encoding="utf-8") as f:
+        return [line.rstrip("\n") for line in f if line.strip()]
+
+
+def pump(seconds):
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def wait_for(what, predicate, seconds=60):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(0.05)
+    fail("timed out waiting for " + what)
+
+
+def key(*names):
+    # To whatever has the keyboard: giving it to the board again would close an open menu.
+    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+
+
+def menu(*steps):
+    """Keys into the menus, each once Orca has said the item that the one before it reached: a
+    key sent before its menu is up would go elsewhere. Returns where the last step's speech
+    began."""
+    for name, item in steps:
+        mark = len(spoken())
+        key(name)
+        hear("Orca saying what %s reached" % name, mark, item)
+    return mark
+
+
+def said_since(mark):
+    return [plain(line) for line in spoken()[mark:]]
+
+
+def hear(what, mark, wanted, seconds=60):
+    """Waits until the lines spoken since `mark` hold `wanted` (plain text); returns their
+    index. A notification is said with its role first."""
+    want = plain(wanted)
+
+    def found():
+        for i, line in enumerate(said_since(mark)):
+            if line == want or line == "notification " + want:
+                return i + 1
+        return None
+
+    return mark + wait_for(what + ": " + repr(want), found, seconds) - 1
+
+
+def find(node, predicate, depth=0):
+    if node is None or depth > 12:
+        return None
+    try:
+        if predicate(node):
+            return node
+        for child in node:
+            hit = find(child, predicate, depth + 1)
+            if hit is not None:
+                return hit
+    except Exception:  # an object that went away while we looked
+        return None
+    return None
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == PID:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def flips(board, x, y, side):
+    if board.get((x, y)) != 0:
+        return []
+    turned = []
+    for dx, dy in DIRECTIONS:
+        line = []
+        cx, cy = x + dx, y + dy
+        while board.get((cx, cy)) == 3 - side:
+            line.append((cx, cy))
+            cx, cy = cx + dx, cy + dy
+        if line and board.get((cx, cy)) == side:
+            turned += line
+    return turned
+
+
+def moves(board, side):
+    return [square for square in board if flips(board, *square, side)]
+
+
+def played(board, x, y, side):
+    after = dict(board)
+    for square in flips(board, x, y, side) + [(x, y)]:
+        after[square] = side
+    return after
+
+
+def move_line(board, x, y, side):
+    return "%sが %d の %d に置き、%d個返しました．" % (SIDE[side], x, y, len(flips(board, x, y, side)))
+
+
+def replies(before, after):
+    """What the computer said by its moves between red's move (`before`) and `after`: its
+    moves, with red's passes between them, as the lines a player must hear; None when no
+    sequence of moves gives `after`."""
+    if before == after:
+        return []
+    for x, y in moves(before, WHITE):
+        board = played(before, x, y, WHITE)
+        if moves(board, RED) and board != after:
+            continue  # red could move: the computer's turn would have ended here
+        rest = replies(board, after)
+        if rest is not None:
+            lines = [move_line(before, x, y, WHITE)]
+            if rest and moves(board, WHITE):
+                lines.append("%sが手詰まりです．" % SIDE[RED])
+            return lines + rest
+    return None
+
+
+app = wait_for("the program on the AT-SPI bus", application)
+pump(1.0)
+Atspi.Accessible.clear_cache(app)
+frame = wait_for("the board window", lambda: find(app, lambda n: n.name == "ﾃｯｺﾛ"))
+board_node = wait_for("the board", lambda: find(frame, lambda n: n.name == "盤"))
+grid = board_node.queryTable()
+status_bar = find(frame, lambda n: n.getRole() == pyatspi.ROLE_STATUS_BAR)
+status_label = status_bar[0]
+
+
+def status_text():
+    Atspi.Accessible.clear_cache(status_label)
+    return status_label.name
+
+
+def cell_name(x, y):
+    cell = grid.getAccessibleAt(8 - y, x - 1)
+    Atspi.Accessible.clear_cache(cell)
+    return cell.name
+
+
+def read_board():
+    Atspi.Accessible.clear_cache(board_node)
+    board = {}
+    for x in range(1, 9):
+        for y in range(1, 9):
+            name = cell_name(x, y)
+            place, _, content = name.partition("、")
+            if place != "%d の %d" % (x, y) or content not in CONTENT:
+                fail("cell (%d, %d) is named %r" % (x, y, name))
+            board[(x, y)] = CONTENT[content]
+    return board
+
+
+def result_box():
+    for window in app:
+        try:
+            if window.name == "Tekkoro":
+                text = find(window, lambda n: "ゲーム終了" in (n.name or ""))
+                if text is not None:
+                    return text.name
+        except Exception:
+            continue
+    return None
+
+
+# 1. Orca is on, and knows the window (started after the program, it must still hear it).
+wait_for("Orca to start", lambda: "Screen reader on" in " ".join(spoken()))
+mark = len(spoken())
+subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=False, stderr=subprocess.DEVNULL)
+hear("the board window taking the focus", mark, "ﾃｯｺﾛ frame")
+# The corners walled; the board has the focus again when its focus cell is said.
+menu(("alt+s", "常に手前に表示(T) checked"), ("t", "ﾉｰﾏﾙ(N) checked"), ("b", "4 の 4、白"))
+wait_for("the walled corners", lambda: cell_name(1, 1) == "1 の 1、壁")
+
+# 2. Start: the focus cell and red's turn.
+mark = menu(("alt+f", "開始(S)"), ("s", "先手(赤)の番です．"))
+wait_for("red's turn in the status bar", lambda: status_text() == "先手(赤)の番です．")
+first = hear("the focus cell at the start", mark, cell_name(4, 4))
+hear("red's turn at the start", mark, "先手(赤)の番です．")
+print("start: %r" % said_since(mark))
+
+# 3. The arrow keys, each the one focused cell.
+focus = (4, 4)
+for arrow, (dx, dy) in (("Left", (-1, 0)), ("Up", (0, 1)), ("Down", (0, -1)), ("Right", (1, 0))):
+    mark = len(spoken())
+    key(arrow)
+    focus = (focus[0] + dx, focus[1] + dy)
+    at = hear("the cell after %s" % arrow, mark, cell_name(*focus))
+    pump(0.5)
+    cells = [line for line in said_since(mark) if re.match(r"^\d の \d、", line)]
+    if cells != [plain(cell_name(*focus))]:
+        fail("after %s Orca read the cells %r, not only %r" % (arrow, cells, cell_name(*focus)))
+    print("%s: %r" % (arrow, said_since(mark)))
+
+# 4. The game: each red move, the computer's reply, the pass, the turn or the result.
+board = read_board()
+passes = 0
+for number, target in enumerate(RED_MOVES, 1):
+    if target not in moves(board, RED):
+        fail("red move %d %r is not legal on the board the cells show: %r" % (number, target, board))
+    path = ["Right" if target[0] > focus[0] else "Left"] * abs(target[0] - focus[0])
+    path += ["Up" if target[1] > focus[1] else "Down"] * abs(target[1] - focus[1])
+    if path:
+        mark = len(spoken())
+        key(*path)
+        hear("the focus cell %r" % (target,), mark, cell_name(*target))
+    focus = target
+    expected = [move_line(board, *target, RED)]
+    after_red = played(board, *target, RED)
+    mark = len(spoken())
+    key("space")
+    # The cycle's lines are said once it has ended: the board then shows where it ended.
+    own = plain(expected[0])
+    wait_for("move %d said: %r" % (number, own), lambda: any(
+        line.startswith(own) or line.startswith("notification " + own) for line in said_since(mark)),
+        120)
+    after = read_board()
+    lines = replies(after_red, after)
+    if lines is None:
+        fail("after red %r the cells show a position no computer reply gives: %r" % (target, after))
+    expected += lines
+    passes += sum(1 for line in lines if line.endswith("手詰まりです．"))
+    box = result_box()
+    if box is None:
+        expected.append(status_text())
+    text = "".join(expected)
+    hear("move %d" % number, mark, text)
+    pump(0.5)
+    heard = said_since(mark)
+    if heard.count(plain(text)) + heard.count("notification " + plain(text)) != 1:
+        fail("move %d was said %r times: %r" % (number, heard.count(plain(text)), heard))
+    print("move %d: %r" % (number, heard))
+    heard_log.append(heard)
+    board = after
+    if box is not None:
+        break
+else:
+    fail("the game has not ended after %d red moves" % len(RED_MOVES))
+
+# 5. The result box is read with its text; the counts are the board's.
+red = sum(1 for v in board.values() if v == RED)
+white = sum(1 for v in board.values() if v == WHITE)
+if not re.search(r"先手\(赤\)： *%d個．" % red, box) or not re.search(r"後手\(白\)： *%d個．" % white, box):
+    fail("result %r does not match the board (%d red, %d white)" % (box, red, white))
+# No window manager here gives the new box the keyboard: the test does, as one would.
+boxes = wait_for("the result box's window", lambda: subprocess.run(
+    ["xdotool", "search", "--all", "--pid", str(PID), "--name", "^Tekkoro$"],
+    capture_output=True, text=True).stdout.split())
+subprocess.run(["xdotool", "windowfocus", "--sync", boxes[0]], check=False,
+               stderr=subprocess.DEVNULL)
+for line in box.split("\n"):
+    if line.strip():
+        wait_for("the result line %r" % line,
+                 lambda: any(plain(line) in said for said in said_since(mark)))
+pump(1.0)
+heard = said_since(mark)
+for line in box.split("\n"):
+    if line.strip() and heard.count(plain(line)) != 1:
+        fail("the result line %r was said %d times: %r" % (line, heard.count(plain(line)), heard))
+if not passes:
+    fail("red never had to pass: nothing showed whether a pass is said")
+print("result: %r" % said_since(mark))
+
+# 6. The box closed: the focus is on a cell again, and Orca says which.
+mark = len(spoken())
+subprocess.run(["xdotool", "key", "Return"], check=True)
+wait_for("the result box to close", lambda: result_box() is None)
+# The keyboard back to the board, as a window manager gives it when a box closes.
+subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=False, stderr=subprocess.DEVNULL)
+hear("the focus cell after the box", mark, cell_name(*focus))
+print("after the box: %r" % said_since(mark))
+print("all checks passed")

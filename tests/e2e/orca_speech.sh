@@ -1,0 +1,107 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# What a blind player hears: the real program and the real screen reader (Orca) in an Xvfb of
+# their own, with their own session and accessibility buses, a private home and settings, and
+# speech-dispatcher's generic module writing every spoken text to a file. orca_speech.py then
+# plays a short game by keys and compares what was said with what the board shows.
+#   orca_speech.sh <tekkoro> <artefact folder>
+set -u
+here=$(dirname "$0")
+. "$here/x_session.sh"
+program=$1
+artefacts=$2
+mkdir -p "$artefacts"
+if [ ! -x /usr/bin/orca ]; then
+    echo "SKIP: Orca is not installed (scripts/install-deps test installs it)"
+    exit 77
+fi
+if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || ! command -v dbus-run-session >/dev/null \
+    || [ ! -x /usr/libexec/at-spi-bus-launcher ] \
+    || [ ! -x /usr/lib/speech-dispatcher-modules/sd_generic ]; then
+    echo "FAIL: needs python3-pyatspi, dbus-daemon, at-spi2-core and speech-dispatcher" \
+        "(scripts/install-deps test)" >&2
+    exit 1
+fi
+work=$(mktemp -d)
+chmod 700 "$work"
+xvfb_pid=
+cleanup() {
+    # Orca's client started speech-dispatcher on its own: it has left its number.
+    local speechd
+    speechd=$(cat "$work/run/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null)
+    [ -n "$speechd" ] && kill "$speechd" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb 800x600 || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+mkdir -p "$work/home" "$work/config/speech-dispatcher/modules" "$work/data" "$work/cache" \
+    "$work/run" "$work/orca"
+chmod 700 "$work/run"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+    XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
+unset QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON SPEECHD_ADDRESS
+export NO_AT_BRIDGE=0 GTK_MODULES=
+spoken=$work/spoken.txt
+: >"$spoken"
+# No sound card: whatever a module would play goes nowhere.
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "capture" "sd_generic" "capture.conf"
+DefaultModule capture
+DefaultLanguage "ja"
+LogLevel 3
+LogDir "$work/speechd-log"
+CONF
+# Each text on a line of its own, as the module was given it.
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/capture.conf" <<CONF
+GenericExecuteSynth "printf '%s\\\\n' \'\$DATA\' >> '$spoken'"
+GenericLanguage "ja" "ja" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "ja" "MALE1" "ja"
+AddVoice "en" "MALE1" "en"
+DefaultVoice "ja"
+CONF
+mkdir -p "$work/speechd-log"
+# Orca's own settings, in a folder of their own: a stored file means no first-run questions. No
+# key echo: each line it says is then what a key did, not the key's name.
+settings='"speechServerFactory": "orca.speechdispatcherfactory", "enableSpeech": true,
+    "enableBraille": false, "enableSound": false, "enableKeyEcho": false,
+    "enableEchoByCharacter": false, "enableEchoByWord": false, "enableEchoBySentence": false,
+    "profile": ["Default", "default"]'
+cat >"$work/orca/user-settings.conf" <<CONF
+{
+    "general": {$settings, "startingProfile": ["Default", "default"],
+                "activeProfile": ["Default", "default"]},
+    "keybindings": {},
+    "pronunciations": {},
+    "profiles": {"default": {$settings}}
+}
+CONF
+
+dbus-run-session -- bash -c '
+    set -u
+    here=$1 program=$2 artefacts=$3 work=$4 spoken=$5
+    . "$here/x_session.sh"
+    orca=
+    "$program" >"$artefacts/program.out" 2>"$artefacts/program.err" &
+    pid=$!
+    # Orca ends on TERM, writing out its debug log; the program at once.
+    trap "kill -9 $pid 2>/dev/null; [ -n \"\$orca\" ] && { kill \$orca; wait_until 10 eval ! kill -0 \$orca 2>/dev/null; kill -9 \$orca; } 2>/dev/null" EXIT
+    win=$(find_window 60 timeout 2 xdotool search --all --pid "$pid" --name "ﾃｯｺﾛ" | head -1)
+    [ -n "$win" ] || { echo "FAIL: no board window" >&2; cat "$artefacts/program.err" >&2; exit 1; }
+    # The screen reader after the game, as when a user turns it on with the game open.
+    /usr/bin/orca --replace -u "$work/orca" --debug-file "$artefacts/orca-debug.out" \
+        >"$artefacts/orca.out" 2>&1 &
+    orca=$!
+    /usr/bin/python3 "${ORCA_DRIVER:-$here/orca_speech.py}" "$pid" "$win" "$artefacts" "$spoken"
+    code=$?
+    [ $code = 0 ] || cat "$artefacts/program.err" >&2
+    exit $code
+' orca "$here" "$program" "$artefacts" "$work" "$spoken"
+code=$?
+cp "$spoken" "$artefacts/orca_spoken.txt"
+exit $code
