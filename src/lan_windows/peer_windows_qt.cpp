@@ -47,7 +47,8 @@ PeerWindowsQt::PeerWindowsQt(
 
 PeerWindowsQt::PeerWindowsQt(
     std::function<void()> showBanner, std::vector<std::string> compnameFolders)
-    : mShowBanner(std::move(showBanner)), mCompnameFolders(std::move(compnameFolders)), mLetterPace(new QTimer), mRelease(new QTimer)
+    : mShowBanner(std::move(showBanner)), mCompnameFolders(std::move(compnameFolders)),
+      mLetterPace(new QTimer), mRelease(new QTimer)
 {
     mLetterPace->setInterval(kLetterIntervalMs);
     QObject::connect(mLetterPace, &QTimer::timeout, [this] { onLetterPace(); });

@@ -13,8 +13,8 @@ QString MessageBoxText(const QString &text)
     return shown;
 }
 
-void ShowMessageBox(
-    QWidget *owner, const QString &text, QMessageBox::Icon icon, BoxBlocks blocks, BoxStacking stacking)
+void ShowMessageBox(QWidget *owner, const QString &text, QMessageBox::Icon icon, BoxBlocks blocks,
+    BoxStacking stacking)
 {
     QPointer<QMessageBox> box = new QMessageBox(
         icon, QStringLiteral("Tekkoro"), MessageBoxText(text), QMessageBox::Ok, owner);
