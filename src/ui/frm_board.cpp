@@ -278,7 +278,18 @@ void frmBoard::showBanner(const std::string &text, int intervalMs)
 
 void frmBoard::showMessageBox(const std::string &text, MessageIcon icon)
 {
-    ShowMessageBox(this, FromUtf8(text), icon);
+    QMessageBox::Icon shown = QMessageBox::Information;
+    switch (icon) {
+    case MessageIcon::Exclamation:
+        shown = QMessageBox::Warning;
+        break;
+    case MessageIcon::Critical:
+        shown = QMessageBox::Critical;
+        break;
+    case MessageIcon::Information:
+        break;
+    }
+    ShowMessageBox(this, FromUtf8(text), shown);
 }
 
 void frmBoard::sendMove(std::int16_t index)
@@ -294,7 +305,7 @@ void frmBoard::Menu_File_Challenge_Click()
 void frmBoard::reportUnboundPorts()
 {
     // Once, after the window is up; local play goes on without the LAN.
-    ShowMessageBox(this, BindFailureText(mLan->link().bindFailures()), MessageIcon::Exclamation);
+    ShowMessageBox(this, BindFailureText(mLan->link().bindFailures()), QMessageBox::Warning);
 }
 
 void frmBoard::Menu_Setting_Viewtop_Click()

@@ -133,12 +133,7 @@ row_shows() {
 
 open_challenge() { # label: opens alpha's 挑戦状, waits for bravo in its list, prints the time
     local opened listed
-    on 0 xdotool windowfocus --sync "${board[0]}" 2>/dev/null
-    on 0 xdotool key --clearmodifiers alt+f
-    sleep 0.3
-    on 0 xdotool key c
-    challenge=$(window_named 0 '挑戦状')
-    [ -n "$challenge" ] || fail "$1: alpha's challenge window did not open"
+    open_challenge_window || fail "$1: alpha's challenge window did not open"
     opened=$(now_ms)
     wait_until 30 row_shows "$challenge" 0 || fail "$1: alpha's 挑戦状 lists nobody"
     listed=$(now_ms)
@@ -176,19 +171,7 @@ match_starts file_bravo
 
 # --- 3. a peer that speaks the messages and publishes nothing ---
 lab_up
-cat >"$work/peer.py" <<'PY'
-import socket
-receive = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-receive.bind(("0.0.0.0", 1002))
-send = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-send.bind(("0.0.0.0", 1001))
-while True:
-    data, (address, port) = receive.recvfrom(65536)
-    fields = data.decode("utf-8", "replace").split(",")
-    if len(fields) >= 3 and fields[0] == "RUNCHECK" and fields[1] == "bravo":
-        send.sendto(("RUNNING," + fields[2] + ",bravo").encode(), (address, 1002))
-PY
-"$lab" run bravo /usr/bin/python3 "$work/peer.py" >"$work/peer.log" 2>&1 &
+"$lab" run bravo /usr/bin/python3 "$(cd "$(dirname "$0")/.." && pwd)/plain_peer.py" bravo >"$work/peer.log" 2>&1 &
 pid[peer]=$!
 start_copy 0
 find_board 0
