@@ -18,7 +18,7 @@ game:
 	cmake --build --preset game -j $(JOBS)
 
 run: game
-	./build/game/src/ui/tekkoro
+	./build/game/src/program/tekkoro
 
 test: format-check mutants-check test-default test-asan test-fuzz
 	@echo "make test: all checks passed"

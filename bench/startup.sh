@@ -16,7 +16,7 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/n
 fi
 build=${1:-build/default}
 runs=${2:-5}
-tekkoro=${STARTUP_TEKKORO:-$build/src/ui/tekkoro}
+tekkoro=${STARTUP_TEKKORO:-$build/src/program/tekkoro}
 read -r -a prefix <<<"${STARTUP_PREFIX:-}"
 bare=$build/bench/bare_window
 first_paint=$build/bench/first_paint

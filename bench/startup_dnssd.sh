@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-before_program=${BEFORE_BUILD:+$BEFORE_BUILD/src/ui/tekkoro}
+before_program=${BEFORE_BUILD:+$BEFORE_BUILD/src/program/tekkoro}
 if [ -z "$before_program" ]; then
 # The same build type as the build measured, only the program.
 git -C "$source" worktree add --detach "$work/before" "$before_rev" >/dev/null 2>&1 \
@@ -39,7 +39,7 @@ cmake -S "$work/before" -B "$work/before/build" -G Ninja -DCMAKE_BUILD_TYPE="${t
     -DTEKKORO_TESTS=OFF -DTEKKORO_BENCH=OFF >/dev/null \
     && cmake --build "$work/before/build" -j6 --target tekkoro >/dev/null \
     || { echo "startup_dnssd: the build of $before_rev failed" >&2; exit 1; }
-before_program=$work/before/build/src/ui/tekkoro
+before_program=$work/before/build/src/program/tekkoro
 fi
 
 "$lab" up 2 >/dev/null 2>&1 || { echo "startup_dnssd: lan-lab up failed" >&2; exit 1; }
@@ -55,7 +55,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 : >"$work/before-none"; : >"$work/before-daemon"; : >"$work/after-none"; : >"$work/after-daemon"
 for i in $(seq "$runs"); do
     for side in before after; do
-        program=$([ $side = before ] && echo "$before_program" || echo "$build/src/ui/tekkoro")
+        program=$([ $side = before ] && echo "$before_program" || echo "$build/src/program/tekkoro")
         # Without a daemon: no system bus for the program to find one on.
         figure1 "$program" env DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent >>"$work/$side-none"
         figure1 "$program" "$lab" run alpha >>"$work/$side-daemon"

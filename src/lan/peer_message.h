@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+// A message travels as one datagram: the most a UDP datagram over IPv4 carries, in bytes of
+// the wire's encoding.
+constexpr std::size_t kMaxDatagramBytes = 65507;
+
 enum class PeerCommand : std::uint8_t { RunCheck, Running, Challenger, Response, Battle, Put };
 
 // The exact command word (capital letters), or nullopt.

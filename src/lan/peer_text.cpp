@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "peer_text.h"
 
+#include "peer_message.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -66,4 +68,9 @@ std::vector<QByteArray> PeerTextForms(const QString &text)
         }
     }
     return forms;
+}
+
+bool FitsInOneDatagram(const std::string &message)
+{
+    return std::size_t(EncodePeerText(QString::fromStdString(message)).size()) <= kMaxDatagramBytes;
 }

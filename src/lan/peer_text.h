@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 // Which character set a text is read in: the locale's, or the fallback's when the text is not
@@ -17,3 +18,6 @@ QByteArray EncodePeerText(const QString &text);
 // The byte forms `text` can arrive in: in the locale's character set first, then in the
 // fallback's when that differs.
 std::vector<QByteArray> PeerTextForms(const QString &text);
+
+// Whether the message (UTF-8) fits in one datagram (kMaxDatagramBytes) in the wire's encoding.
+bool FitsInOneDatagram(const std::string &message);

@@ -10,11 +10,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-bool FitsInOneDatagram(const std::string &message)
-{
-    return std::size_t(EncodePeerText(QString::fromStdString(message)).size()) <= kMaxDatagramBytes;
-}
-
 QLabel *NewDatagramHint(QWidget *window, const QLabel *lblSendMessage)
 {
     auto *hint = new QLabel(QStringLiteral(u"一通に入るのはここまでです．"), window);

@@ -6,19 +6,12 @@
 
 #include <QObject>
 
-#include <cstddef>
 #include <functional>
 #include <string>
 
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
-
-// The most a UDP datagram over IPv4 carries.
-constexpr std::size_t kMaxDatagramBytes = 65507;
-
-// Whether the message (UTF-8) fits in one datagram in the wire's encoding.
-bool FitsInOneDatagram(const std::string &message);
 
 // The hint, hidden until needed, on the row of `lblSendMessage` and right of it.
 QLabel *NewDatagramHint(QWidget *window, const QLabel *lblSendMessage);

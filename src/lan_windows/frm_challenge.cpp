@@ -132,7 +132,7 @@ void frmChallenge::runDiscovery(const QString &absentFileText)
     const bool browsing = mFound && mFound->serviceIsRunning();
     if (!names && !browsing) {
         const QPointer<frmChallenge> alive(this);
-        ShowMessageBox(this, absentFileText, MessageIcon::Critical, BoxBlocks::Owner);
+        ShowMessageBox(this, absentFileText, QMessageBox::Critical, BoxBlocks::Owner);
         if (alive)
             close();
         return;

@@ -40,8 +40,15 @@ void CloseAll(std::vector<QPointer<T>> &windows)
 
 PeerWindowsQt::PeerWindowsQt(
     PeerSender &sender, std::function<void()> showBanner, std::vector<std::string> compnameFolders)
-    : mSender(sender), mShowBanner(std::move(showBanner)),
-      mCompnameFolders(std::move(compnameFolders)), mLetterPace(new QTimer), mRelease(new QTimer)
+    : PeerWindowsQt(std::move(showBanner), std::move(compnameFolders))
+{
+    mSender = &sender;
+}
+
+PeerWindowsQt::PeerWindowsQt(
+    std::function<void()> showBanner, std::vector<std::string> compnameFolders)
+    : mShowBanner(std::move(showBanner)), mCompnameFolders(std::move(compnameFolders)),
+      mLetterPace(new QTimer), mRelease(new QTimer)
 {
     mLetterPace->setInterval(kLetterIntervalMs);
     QObject::connect(mLetterPace, &QTimer::timeout, [this] { onLetterPace(); });
@@ -68,7 +75,7 @@ PeerWindowsQt::~PeerWindowsQt()
 frmChallenge *PeerWindowsQt::loadChallengeWindow()
 {
     if (!mChallenge) {
-        mChallenge = new frmChallenge(mSender, mCompnameFolders, mFound, mOwner);
+        mChallenge = new frmChallenge(*mSender, mCompnameFolders, mFound, mOwner);
         QObject::connect(
             mChallenge, &frmChallenge::closed, mChallenge, [this, window = mChallenge.data()] {
                 if (mChallenge == window)
@@ -156,7 +163,7 @@ bool PeerWindowsQt::showLetter(const std::string &from, const std::string &messa
     --mLetterTokens;
     if (!mLetterPace->isActive())
         mLetterPace->start();
-    auto *window = new frmFight(mSender, mOwner);
+    auto *window = new frmFight(*mSender, mOwner);
     mLetters.emplace_back(window);
     QObject::connect(window, &frmFight::closed, window, [this, window] {
         Forget(mLetters, window);

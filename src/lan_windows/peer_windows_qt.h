@@ -34,10 +34,13 @@ public:
     static constexpr int kLetterIntervalMs = 250;
     static constexpr int kMaxReplyWindows = 16;
 
-    // `sender` is only kept, not used before a window sends, so it may be constructed after
-    // this object. `showBanner` shows frmMsgBoard with its default text. Compname.DAT is
-    // looked for in `compnameFolders`, in order.
+    // The windows send through `sender`. `showBanner` shows frmMsgBoard with its default text.
+    // Compname.DAT is looked for in `compnameFolders`, in order.
     PeerWindowsQt(PeerSender &sender, std::function<void()> showBanner,
+        std::vector<std::string> compnameFolders = DefaultCompnameFolders());
+    // For a sender made after this object, as the session that opens these windows is:
+    // setSender before the first window opens.
+    explicit PeerWindowsQt(std::function<void()> showBanner,
         std::vector<std::string> compnameFolders = DefaultCompnameFolders());
     ~PeerWindowsQt() override;
 
@@ -49,6 +52,8 @@ public:
     bool openReply(const std::string &from, std::int16_t answer, std::int16_t pattern,
         std::int16_t side, const std::string &message) override;
     void showMatchBanner() override;
+
+    void setSender(PeerSender &sender) { mSender = &sender; }
 
     // The computers found on the network, asked besides Compname.DAT's; may be nullptr.
     void setFoundComputers(const FoundComputers *found) { mFound = found; }
@@ -80,7 +85,7 @@ private:
     // What the closed letter and reply windows took goes back to the system once they are gone.
     void releaseLater();
 
-    PeerSender &mSender;
+    PeerSender *mSender = nullptr;
     QPointer<QWidget> mOwner;
     std::function<void()> mShowBanner;
     std::vector<std::string> mCompnameFolders;

@@ -290,7 +290,18 @@ void frmBoard::showMessageBox(const std::string &text, MessageIcon icon)
     // The moves before the box, then the box, which the screen reader reads by itself.
     mCommentary.dropTurn();
     speakNow();
-    ShowMessageBox(this, FromUtf8(text), icon);
+    QMessageBox::Icon shown = QMessageBox::Information;
+    switch (icon) {
+    case MessageIcon::Exclamation:
+        shown = QMessageBox::Warning;
+        break;
+    case MessageIcon::Critical:
+        shown = QMessageBox::Critical;
+        break;
+    case MessageIcon::Information:
+        break;
+    }
+    ShowMessageBox(this, FromUtf8(text), shown);
 }
 
 void frmBoard::reportMove(std::int16_t side, std::int16_t index, std::int16_t turned)
@@ -339,7 +350,7 @@ void frmBoard::Menu_File_Challenge_Click()
 void frmBoard::reportUnboundPorts()
 {
     // Once, after the window is up; local play goes on without the LAN.
-    ShowMessageBox(this, BindFailureText(mLan->link().bindFailures()), MessageIcon::Exclamation);
+    ShowMessageBox(this, BindFailureText(mLan->link().bindFailures()), QMessageBox::Warning);
 }
 
 void frmBoard::Menu_Setting_Viewtop_Click()

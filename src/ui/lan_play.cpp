@@ -15,10 +15,11 @@ LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBann
     : mLink(nullptr, ports.receive, ports.send, ports.peer, UdpLink::BindAddress::Any,
         WithLocalFallback(UdpLink::SystemResolve))
 {
-    mWindows = std::make_unique<PeerWindowsQt>(mSender, std::move(showMatchBanner));
+    // The session opens the windows, and the windows send through the session.
+    mWindows = std::make_unique<PeerWindowsQt>(std::move(showMatchBanner));
     mWindows->setFoundComputers(&mFound);
     mSession = std::make_unique<PeerSession>(mLink, *mWindows, controller, ports.peerSend);
-    mSender.session = mSession.get();
+    mWindows->setSender(*mSession);
     ConnectLinkToSession(mLink, *mSession);
     if (ports.dnsSd) {
         // Only a copy that holds its ports can be reached, so only such a copy is published.
@@ -37,32 +38,6 @@ LanPlay::~LanPlay()
     // through.
     mDnsSd.reset();
     mWindows.reset();
-    mSender.session = nullptr;
-}
-
-void LanPlay::SessionSender::beginDiscovery()
-{
-    if (session)
-        session->beginDiscovery();
-}
-
-void LanPlay::SessionSender::sendRunCheck(const std::string &name)
-{
-    if (session)
-        session->sendRunCheck(name);
-}
-
-void LanPlay::SessionSender::sendChallenger(const std::string &name, const std::string &message)
-{
-    if (session)
-        session->sendChallenger(name, message);
-}
-
-void LanPlay::SessionSender::sendResponse(const std::string &challenger, std::int16_t answer,
-    std::int16_t pattern, std::int16_t side, const std::string &message)
-{
-    if (session)
-        session->sendResponse(challenger, answer, pattern, side, message);
 }
 
 void ConnectLinkToSession(UdpLink &link, PeerSession &session)

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "found_computers.h"
-#include "peer_sender.h"
 #include "udp_link.h"
 
-#include <QObject>
+#include <QtGlobal>
 
 #include <chrono>
 #include <functional>
@@ -55,23 +54,9 @@ public:
     FoundComputers &found() { return mFound; }
 
 private:
-    // The windows send through the session, and the session opens the windows: the windows are
-    // made first and reach the session through this.
-    class SessionSender final : public PeerSender
-    {
-    public:
-        PeerSession *session = nullptr;
-        void beginDiscovery() override;
-        void sendRunCheck(const std::string &name) override;
-        void sendChallenger(const std::string &name, const std::string &message) override;
-        void sendResponse(const std::string &challenger, std::int16_t answer, std::int16_t pattern,
-            std::int16_t side, const std::string &message) override;
-    };
-
     UdpLink mLink;
     FoundComputers mFound;
     std::unique_ptr<DnsSd> mDnsSd;
-    SessionSender mSender;
     std::unique_ptr<PeerWindowsQt> mWindows;
     std::unique_ptr<PeerSession> mSession;
 };

@@ -2,26 +2,8 @@
 #include "message_box.h"
 
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
-
-namespace {
-
-QMessageBox::Icon BoxIcon(MessageIcon icon)
-{
-    switch (icon) {
-    case MessageIcon::Exclamation:
-        return QMessageBox::Warning;
-    case MessageIcon::Critical:
-        return QMessageBox::Critical;
-    case MessageIcon::Information:
-        break;
-    }
-    return QMessageBox::Information;
-}
-
-} // namespace
 
 QString MessageBoxText(const QString &text)
 {
@@ -31,11 +13,11 @@ QString MessageBoxText(const QString &text)
     return shown;
 }
 
-void ShowMessageBox(
-    QWidget *owner, const QString &text, MessageIcon icon, BoxBlocks blocks, BoxStacking stacking)
+void ShowMessageBox(QWidget *owner, const QString &text, QMessageBox::Icon icon, BoxBlocks blocks,
+    BoxStacking stacking)
 {
     QPointer<QMessageBox> box = new QMessageBox(
-        BoxIcon(icon), QStringLiteral("Tekkoro"), MessageBoxText(text), QMessageBox::Ok, owner);
+        icon, QStringLiteral("Tekkoro"), MessageBoxText(text), QMessageBox::Ok, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setTextFormat(Qt::PlainText);
     // No description: Orca reads a box's text from its label, and a description holding the

@@ -2,8 +2,7 @@
 // The program's message boxes: a fixed text, an icon, one OK button, titled "Tekkoro".
 #pragma once
 
-#include "game_view.h"
-
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -27,7 +26,7 @@ enum class BoxStacking : unsigned char {
 };
 
 // Returns when the box is closed or its owner destroyed (the owner takes the box with it).
-void ShowMessageBox(QWidget *owner, const QString &text, MessageIcon icon,
+void ShowMessageBox(QWidget *owner, const QString &text, QMessageBox::Icon icon,
     BoxBlocks blocks = BoxBlocks::Nothing, BoxStacking stacking = BoxStacking::OverOwner);
 // A text with single carriage returns as line breaks, as the box shows it.
 QString MessageBoxText(const QString &text);

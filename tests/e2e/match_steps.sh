@@ -21,6 +21,18 @@ wait_cells() { # host expected [seconds]
     done
     fail "${hosts[$1]} shows $seen, expected $2 after moves ${moves[*]:-}"
 }
+menu_key() { # host letter key: on host's board, the menu of Alt+letter and its item's key
+    on "$1" xdotool windowfocus --sync "${board[$1]}" 2>/dev/null
+    on "$1" xdotool key --clearmodifiers "alt+$2"
+    sleep 0.3
+    on "$1" xdotool key "$3"
+}
+# open_challenge_window: host 0's 挑戦状 from its menu; its id in $challenge
+open_challenge_window() {
+    menu_key 0 f c
+    challenge=$(window_named 0 '挑戦状')
+    [ -n "$challenge" ]
+}
 window_named() { # host name: the newest visible window of that caption
     find_window 15 on "$1" timeout 2 xdotool search --onlyvisible --name "$2" | tail -1
 }

@@ -43,19 +43,12 @@ fail() {
     exit 1
 }
 
-ip netns add "$na" && ip netns add "$nb" || fail "ip netns add"
-ip link add "va$tag" type veth peer name "vb$tag" || fail "veth"
-ip link set "va$tag" netns "$na"
-ip link set "vb$tag" netns "$nb"
+netns_pair "$na" "$nb" "va$tag" "vb$tag" || fail "the two networks"
 ip -n "$na" addr add 10.78.0.1/24 dev "va$tag"
 ip -n "$nb" addr add 10.78.0.2/24 dev "vb$tag"
 for n in "$na" "$nb"; do
-    ip -n "$n" link set lo up
-    mkdir -p "/etc/netns/$n"
     printf '127.0.0.1 localhost\n10.78.0.1 ALPHA\n10.78.0.2 BRAVO\n' >"/etc/netns/$n/hosts"
 done
-ip -n "$na" link set "va$tag" up
-ip -n "$nb" link set "vb$tag" up
 
 start_xvfb 1024x768 ip netns exec "$na" || fail "Xvfb did not start"
 pids+=("$xvfb_pid")
@@ -79,22 +72,7 @@ wait_until 15 sh -c "ip netns exec $na env DISPLAY=$DISPLAY xprop -root _NET_SUP
     || fail "openbox did not start"
 
 # BRAVO: answers the discovery and the challenge (accepting it), from its sending port.
-cat >"$work/bravo.py" <<'EOF'
-import socket, sys
-recv = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-recv.bind(("0.0.0.0", 1002))
-send = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-send.bind(("0.0.0.0", 1001))
-while True:
-    data, _ = recv.recvfrom(65536)
-    fields = data.decode("utf-8", "replace").split(",")
-    print(fields[0], flush=True)
-    if fields[0] == "RUNCHECK":
-        send.sendto(b"RUNNING,ALPHA,BRAVO", ("10.78.0.1", 1002))
-    elif fields[0] == "CHALLENGER":
-        send.sendto(b"RESPONSE,ALPHA,BRAVO,1,1,1,yes", ("10.78.0.1", 1002))
-EOF
-ip netns exec "$nb" python3 "$work/bravo.py" >"$work/bravo.log" 2>&1 &
+ip netns exec "$nb" python3 "$(dirname "$0")/plain_peer.py" BRAVO --accept >"$work/bravo.log" 2>&1 &
 pids+=("$!")
 
 home="$work/alpha"
@@ -149,11 +127,14 @@ on_a xdotool mousemove --window "$challenge" 100 150 click 1
 on_a xdotool type hello
 on_a xdotool mousemove --window "$challenge" 190 238 click 1
 wait_until 10 grep -q CHALLENGER "$work/bravo.log" || fail "no challenge reached BRAVO"
-find_reply() {
+# new_letter_window ID...: the first copy's visible 挑戦状 windows that are none of those named
+new_letter_window() {
+    local known=() w
+    for w; do known+=(-e "$w"); done
     on_a timeout 2 xdotool search --all --pid "$first" --onlyvisible --name '^挑戦状$' \
-        | grep -vx "$challenge"
+        | grep -vx "${known[@]}"
 }
-reply=$(find_window 15 find_reply | head -1)
+reply=$(find_window 15 new_letter_window "$challenge" | head -1)
 [ -n "$reply" ] || fail "no reply window"
 wait_until 10 above "$board" "$reply" || fail "the reply window is below the board"
 sleep 0.5
@@ -188,11 +169,7 @@ import socket
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("10.78.0.2", 0))
 s.sendto(b"CHALLENGER,ALPHA,BRAVO,one game?", ("10.78.0.1", 1002))' || fail "letter not sent"
-find_letter() {
-    on_a timeout 2 xdotool search --all --pid "$first" --onlyvisible --name '^挑戦状$' \
-        | grep -vx -e "$challenge" -e "$reply"
-}
-letter=$(find_window 15 find_letter | head -1)
+letter=$(find_window 15 new_letter_window "$challenge" "$reply" | head -1)
 [ -n "$letter" ] || fail "no letter window"
 wait_until 10 above "$board" "$letter" || fail "the letter window is below the board"
 sleep 0.5

@@ -110,7 +110,7 @@ void TestWindowNames::messageBox()
                 box->button(QMessageBox::Ok)->click();
             }
     });
-    ShowMessageBox(nullptr, QStringLiteral("入力箇所が不適切です．"), MessageIcon::Exclamation);
+    ShowMessageBox(nullptr, QStringLiteral("入力箇所が不適切です．"), QMessageBox::Warning);
     QCOMPARE(name, QStringLiteral("Tekkoro"));
     QCOMPARE(description, QStringLiteral("入力箇所が不適切です．"));
 }

@@ -39,7 +39,7 @@ echo "Depends: $depends"
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 want="libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic libcap2-bin libc6
 libavahi-client3 libavahi-common3"
-program=$build/src/ui/tekkoro
+program=$build/src/program/tekkoro
 readelf -d "$program" | grep -q 'NEEDED.*libQt6Network' && want+=" libqt6network6"
 for p in $want; do grep -qx -- "$p" <<<"$names" || fail "Depends lacks $p"; done
 while IFS= read -r dep; do

@@ -20,8 +20,6 @@
 #include <functional>
 #include <map>
 
-Q_DECLARE_METATYPE(MessageIcon)
-
 class TestMessageBox : public QObject
 {
     Q_OBJECT
@@ -57,7 +55,7 @@ void TestMessageBox::textIsDrawnAsWritten()
         lines = drawn.height() / QFontMetrics(label->font()).lineSpacing();
         pictureDots = PixelsOf(box->grab().toImage(), colour);
     };
-    ShowMessageBox(nullptr, line + QStringLiteral("\r") + line, MessageIcon::Information);
+    ShowMessageBox(nullptr, line + QStringLiteral("\r") + line, QMessageBox::Information);
 
     QVERIFY2(ink >= expected * 9 / 10 && ink <= expected + 2,
         qPrintable(QStringLiteral("drawn %1 px, literal %2 px").arg(ink).arg(expected)));
@@ -67,16 +65,16 @@ void TestMessageBox::textIsDrawnAsWritten()
 
 void TestMessageBox::iconIsDrawnInItsColour_data()
 {
-    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<QMessageBox::Icon>("icon");
     QTest::addColumn<int>("hue"); // of the picture's most saturated pixels, in degrees
-    QTest::newRow("critical: red") << MessageIcon::Critical << 0;
-    QTest::newRow("exclamation: yellow") << MessageIcon::Exclamation << 50;
-    QTest::newRow("information: blue") << MessageIcon::Information << 240;
+    QTest::newRow("critical: red") << QMessageBox::Critical << 0;
+    QTest::newRow("exclamation: yellow") << QMessageBox::Warning << 50;
+    QTest::newRow("information: blue") << QMessageBox::Information << 240;
 }
 
 void TestMessageBox::iconIsDrawnInItsColour()
 {
-    QFETCH(MessageIcon, icon);
+    QFETCH(QMessageBox::Icon, icon);
     QFETCH(int, hue);
     std::map<int, int> hues; // 10-degree band -> pixels
     MessageBoxWatcher boxes;
@@ -140,7 +138,7 @@ void TestMessageBox::blocksWhatItShould()
         ownerReached = ClickReaches(&owner);
         otherReached = ClickReaches(&other);
     };
-    ShowMessageBox(&owner, QStringLiteral("x"), MessageIcon::Critical,
+    ShowMessageBox(&owner, QStringLiteral("x"), QMessageBox::Critical,
         blocksOwner ? BoxBlocks::Owner : BoxBlocks::Nothing);
 
     QVERIFY(seen);

@@ -22,7 +22,7 @@ skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: the LAN lab needs root"; exit $skip; }
 # The lab is part of the test set-up: without it the test fails, it does not skip.
 [ -x "$lab" ] || { echo "FAIL: the LAN lab is missing: $lab" >&2; exit 1; }
-for cmd in Xvfb xdotool xwininfo import convert flock setpriv; do
+for cmd in Xvfb xdotool xwininfo import convert flock setpriv nsenter; do
     command -v "$cmd" >/dev/null || { echo "FAIL: $cmd is missing" >&2; exit 1; }
 done
 [ -x "$tool" ] && [ -x "$program" ] || { echo "FAIL: $program or $tool is not built" >&2; exit 1; }
@@ -40,6 +40,19 @@ group=$(id -gn "$user")
 work=$(mktemp -d)
 chmod 755 "$work"
 declare -A pid display
+# The lab enters a computer with nsenter, which lands on the root of the computer's mount
+# namespace. Inside a chroot (a fresh machine's root, a build root) that is the outer machine's
+# root, with its own /etc and without this tree; --root --wd keep the computer's own root and
+# folder, and outside a chroot they change nothing.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec %s --root --wd "$@"\n' "$(command -v nsenter)" >"$work/bin/nsenter"
+chmod 755 "$work/bin/nsenter"
+export PATH="$work/bin:$PATH"
+# The copies run as an ordinary user, who may not enter the build tree (a root's home is 700 on
+# a fresh Debian): each runs a copy of the program, as from an installed package.
+mkdir "$work/app"
+cp "$program" "$work/app/tekkoro" && chmod 755 "$work/app/tekkoro"
+program=$work/app/tekkoro
 board=()
 menu=()
 
@@ -120,12 +133,7 @@ row_shows() {
 
 open_challenge() { # label: opens alpha's 挑戦状, waits for bravo in its list, prints the time
     local opened listed
-    on 0 xdotool windowfocus --sync "${board[0]}" 2>/dev/null
-    on 0 xdotool key --clearmodifiers alt+f
-    sleep 0.3
-    on 0 xdotool key c
-    challenge=$(window_named 0 '挑戦状')
-    [ -n "$challenge" ] || fail "$1: alpha's challenge window did not open"
+    open_challenge_window || fail "$1: alpha's challenge window did not open"
     opened=$(now_ms)
     wait_until 30 row_shows "$challenge" 0 || fail "$1: alpha's 挑戦状 lists nobody"
     listed=$(now_ms)
@@ -163,19 +171,7 @@ match_starts file_bravo
 
 # --- 3. a peer that speaks the messages and publishes nothing ---
 lab_up
-cat >"$work/peer.py" <<'PY'
-import socket
-receive = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-receive.bind(("0.0.0.0", 1002))
-send = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-send.bind(("0.0.0.0", 1001))
-while True:
-    data, (address, port) = receive.recvfrom(65536)
-    fields = data.decode("utf-8", "replace").split(",")
-    if len(fields) >= 3 and fields[0] == "RUNCHECK" and fields[1] == "bravo":
-        send.sendto(("RUNNING," + fields[2] + ",bravo").encode(), (address, 1002))
-PY
-"$lab" run bravo /usr/bin/python3 "$work/peer.py" >"$work/peer.log" 2>&1 &
+"$lab" run bravo /usr/bin/python3 "$(cd "$(dirname "$0")/.." && pwd)/plain_peer.py" bravo >"$work/peer.log" 2>&1 &
 pid[peer]=$!
 start_copy 0
 find_board 0

@@ -27,20 +27,11 @@ fail() {
     exit 1
 }
 
-ip netns add "${ns[0]}" && ip netns add "${ns[1]}" || fail "ip netns add"
-ip link add "ra$tag" type veth peer name "rb$tag" || fail "veth"
-ip link set "ra$tag" netns "${ns[0]}"
-ip link set "rb$tag" netns "${ns[1]}"
+netns_pair "${ns[0]}" "${ns[1]}" "ra$tag" "rb$tag" || fail "the two networks"
 ip -n "${ns[0]}" addr add 10.78.0.1/24 dev "ra$tag"
 # BRAVO's second address: the one it answers from.
 ip -n "${ns[1]}" addr add 10.78.0.2/24 dev "rb$tag"
 ip -n "${ns[1]}" addr add 10.78.0.3/24 dev "rb$tag"
-for n in "${ns[@]}"; do
-    ip -n "$n" link set lo up
-    mkdir -p "/etc/netns/$n"
-done
-ip -n "${ns[0]}" link set "ra$tag" up
-ip -n "${ns[1]}" link set "rb$tag" up
 
 # run <BRAVO's addresses in ALPHA's hosts file...>: ALPHA challenges, BRAVO accepts from .3
 run() {

@@ -42,18 +42,13 @@ fail() {
 }
 
 # --- the two computers ---
-ip netns add "${ns[0]}" && ip netns add "${ns[1]}" || fail "ip netns add"
-ip link add "va$tag" type veth peer name "vb$tag" || fail "veth"
+netns_pair "${ns[0]}" "${ns[1]}" "va$tag" "vb$tag" || fail "the two computers' network"
 for h in 0 1; do
     dev=$([ $h = 0 ] && echo "va$tag" || echo "vb$tag")
-    ip link set "$dev" netns "${ns[$h]}"
     ip -n "${ns[$h]}" addr add "${addr[$h]}/24" dev "$dev"
     # Both families, as on a LAN with DNS or mDNS: every name has an A and an AAAA record.
     ip -n "${ns[$h]}" addr add "${addr6[$h]}/64" dev "$dev" nodad
-    ip -n "${ns[$h]}" link set "$dev" up
-    ip -n "${ns[$h]}" link set lo up
-    # ip netns exec lays /etc/netns/<name>/hosts over /etc/hosts: the standard dual-stack one.
-    mkdir -p "/etc/netns/${ns[$h]}"
+    # The standard dual-stack hosts file.
     printf '127.0.0.1 localhost\n::1 localhost ip6-localhost ip6-loopback\n%s %s\n%s %s\n%s %s\n%s %s\n' \
         "${addr6[0]}" ALPHA "${addr[0]}" ALPHA "${addr6[1]}" BRAVO "${addr[1]}" BRAVO \
         >"/etc/netns/${ns[$h]}/hosts"
@@ -94,12 +89,7 @@ for h in 0 1; do
 done
 
 # --- discovery, the letter and the reply ---
-on 0 xdotool windowfocus --sync "${board[0]}" 2>/dev/null
-on 0 xdotool key --clearmodifiers alt+f
-sleep 0.3
-on 0 xdotool key c
-challenge=$(window_named 0 '挑戦状')
-[ -n "$challenge" ] || fail "ALPHA's challenge window did not open"
+open_challenge_window || fail "ALPHA's challenge window did not open"
 sleep 1 # BRAVO answers RUNNING
 challenge_and_accept
 
@@ -134,10 +124,7 @@ start=$("$tool" play 1)
 start=${start%% *}
 wait_cells 0 "$start"
 wait_cells 1 "$start"
-on 0 xdotool windowfocus --sync "${board[0]}" 2>/dev/null
-on 0 xdotool key --clearmodifiers alt+f
-sleep 0.3
-on 0 xdotool key s
+menu_key 0 f s
 sleep 0.3
 click_cell 0 27
 after=$("$tool" play 1 27)

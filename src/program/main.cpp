@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
         // The running board first, then this box over it, even when the board is kept on top
         // (or may be: a copy that did not answer).
         const RunningCopy running = instance.knock();
-        ShowMessageBox(nullptr, QStringLiteral("既に起動されています。"), MessageIcon::Information,
+        ShowMessageBox(nullptr, QStringLiteral("既に起動されています。"), QMessageBox::Information,
             BoxBlocks::Nothing,
             running == RunningCopy::Normal ? BoxStacking::OverOwner : BoxStacking::OnTop);
         return 0;
