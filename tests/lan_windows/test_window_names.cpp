@@ -97,22 +97,30 @@ void TestWindowNames::replyWindow()
     }
 }
 
+// The text is read from the box's label, and only there: a description with the same text
+// made Orca read every box twice.
 void TestWindowNames::messageBox()
 {
     QString name;
     QString description;
+    QStringList labels;
     QTimer::singleShot(50, this, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) {
                 QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box);
                 name = face->text(QAccessible::Name);
                 description = face->text(QAccessible::Description);
+                for (QLabel *label : box->findChildren<QLabel *>())
+                    if (!label->text().isEmpty())
+                        labels << QAccessible::queryAccessibleInterface(label)->text(
+                            QAccessible::Name);
                 box->button(QMessageBox::Ok)->click();
             }
     });
     ShowMessageBox(nullptr, QStringLiteral("入力箇所が不適切です．"), QMessageBox::Warning);
     QCOMPARE(name, QStringLiteral("Tekkoro"));
-    QCOMPARE(description, QStringLiteral("入力箇所が不適切です．"));
+    QCOMPARE(description, QString());
+    QCOMPARE(labels, QStringList {QStringLiteral("入力箇所が不適切です．")});
 }
 
 QTEST_MAIN(TestWindowNames)
