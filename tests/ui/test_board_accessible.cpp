@@ -4,6 +4,7 @@
 // delivers no accessibility events; the AT-SPI test in tests/e2e listens to those.)
 #include "board.h"
 #include "board_cells.h"
+#include "message_box_watcher.h"
 #include "shown_board.h"
 
 #include <QAccessible>
@@ -229,14 +230,14 @@ void TestBoardAccessible::pressActionPlaysTheCell()
     QAccessibleActionInterface *actions = cell->actionInterface();
     QVERIFY(actions);
     QCOMPARE(actions->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTest::qWait(50);
     QCOMPARE(cell->text(QAccessible::Name), name);
     QCOMPARE(mBoard->statusLabel()->text(), status);
-    QCOMPARE(catcher.boxes.size(), std::size_t(box.isEmpty() ? 0 : 1));
+    QCOMPARE(watcher.seen.size(), std::size_t(box.isEmpty() ? 0 : 1));
     if (!box.isEmpty())
-        QCOMPARE(catcher.boxes[0].text, box);
+        QCOMPARE(watcher.seen[0].text, box);
     verifyNamesMatchGrid();
 }
 
