@@ -22,7 +22,7 @@ skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: the LAN lab needs root"; exit $skip; }
 # The lab is part of the test set-up: without it the test fails, it does not skip.
 [ -x "$lab" ] || { echo "FAIL: the LAN lab is missing: $lab" >&2; exit 1; }
-for cmd in Xvfb xdotool xwininfo import convert flock setpriv; do
+for cmd in Xvfb xdotool xwininfo import convert flock setpriv nsenter; do
     command -v "$cmd" >/dev/null || { echo "FAIL: $cmd is missing" >&2; exit 1; }
 done
 [ -x "$tool" ] && [ -x "$program" ] || { echo "FAIL: $program or $tool is not built" >&2; exit 1; }
@@ -40,6 +40,19 @@ group=$(id -gn "$user")
 work=$(mktemp -d)
 chmod 755 "$work"
 declare -A pid display
+# The lab enters a computer with nsenter, which lands on the root of the computer's mount
+# namespace. Inside a chroot (a fresh machine's root, a build root) that is the outer machine's
+# root, with its own /etc and without this tree; --root --wd keep the computer's own root and
+# folder, and outside a chroot they change nothing.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec %s --root --wd "$@"\n' "$(command -v nsenter)" >"$work/bin/nsenter"
+chmod 755 "$work/bin/nsenter"
+export PATH="$work/bin:$PATH"
+# The copies run as an ordinary user, who may not enter the build tree (a root's home is 700 on
+# a fresh Debian): each runs a copy of the program, as from an installed package.
+mkdir "$work/app"
+cp "$program" "$work/app/tekkoro" && chmod 755 "$work/app/tekkoro"
+program=$work/app/tekkoro
 board=()
 menu=()
 
