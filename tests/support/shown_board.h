@@ -3,6 +3,7 @@
 // of ending the test, and removed with the banner it may have opened.
 #pragma once
 
+#include "board_widgets.h"
 #include "frm_board.h"
 #include "frm_msg_board.h"
 #include "program_exit.h"

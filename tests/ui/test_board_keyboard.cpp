@@ -118,10 +118,10 @@ private:
     void keys(const QList<Qt::Key> &sequence)
     {
         for (Qt::Key key : sequence)
-            QTest::keyClick(mBoard->cells(), key);
+            QTest::keyClick(Cells(mBoard), key);
     }
-    BoardCells *board() const { return mBoard->cells(); }
-    QString status() const { return mBoard->statusLabel()->text(); }
+    BoardCells *board() const { return Cells(mBoard); }
+    QString status() const { return StatusLabel(mBoard)->text(); }
     QAction *item(const char *name) const
     {
         return mBoard->findChild<QAction *>(QLatin1String(name));

@@ -135,7 +135,7 @@ private:
     // Grabs the window and compares every cell with `stones` (cell index -> look; any other
     // cell is expected empty). Returns the first difference, or nothing.
     QString boardDiffers(const std::map<int, Look> &stones) const;
-    void click(int index) { QTest::mouseClick(mBoard->cells()->cell(index), Qt::LeftButton); }
+    void click(int index) { QTest::mouseClick(Cells(mBoard)->cell(index), Qt::LeftButton); }
 
     std::unique_ptr<ShownBoard> mFixture;
     frmBoard *mBoard = nullptr;
@@ -162,7 +162,7 @@ QString TestBoardPixels::boardDiffers(const std::map<int, Look> &stones) const
         mBoard->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // The block of cells starts 7 pixels (105 twips) into the black board area; cells lie
     // 21 pixels apart and show their picture inside a one-pixel border.
-    const QPoint board = mBoard->cells()->mapTo(mBoard, QPoint(0, 0));
+    const QPoint board = Cells(mBoard)->mapTo(mBoard, QPoint(0, 0));
     if ((shot.pixel(board + QPoint(3, 3)) | 0xff000000) != kBlack)
         return QStringLiteral("the margin is not black");
     for (int y = 1; y <= 8; ++y) {
@@ -244,10 +244,10 @@ void TestBoardPixels::gridLinesAreEvenAndBlack()
     QFETCH(bool, dark);
     if (dark)
         QApplication::setPalette(DarkPalette());
-    mBoard->cells()->update();
+    Cells(mBoard)->update();
     QCoreApplication::processEvents();
-    const QImage shot = mBoard->cells()->grab().toImage();
-    const qreal ratio = mBoard->cells()->devicePixelRatioF();
+    const QImage shot = Cells(mBoard)->grab().toImage();
+    const qreal ratio = Cells(mBoard)->devicePixelRatioF();
     QDir().mkpath(QStringLiteral(TEKKORO_ARTEFACTS));
     shot.save(QStringLiteral(TEKKORO_ARTEFACTS "/grid_%1_x%2.png")
                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("system"))

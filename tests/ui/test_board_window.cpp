@@ -94,8 +94,8 @@ private:
     {
         return mBoard->findChild<QAction *>(QLatin1String(name));
     }
-    BoardCell *cell(int index) const { return mBoard->cells()->cell(index); }
-    QString status() const { return mBoard->statusLabel()->text(); }
+    BoardCell *cell(int index) const { return Cells(mBoard)->cell(index); }
+    QString status() const { return StatusLabel(mBoard)->text(); }
     void click(int index) { QTest::mouseClick(cell(index), Qt::LeftButton); }
     // Every cell shows the picture of its square's value (walls: hidden).
     void verifyCellsMatchGrid()
@@ -142,7 +142,7 @@ void TestBoardWindow::windowLayout()
     QCOMPARE(mBoard->centralWidget()->geometry(), QRect(0, menuHeight, 183, 185));
     QCOMPARE(mBoard->statusBar()->geometry(), QRect(0, menuHeight + 185, 183, 22));
     QLabel *label = mBoard->findChild<QLabel *>(QStringLiteral("stbInformation"));
-    QCOMPARE(label, mBoard->statusLabel());
+    QCOMPARE(label, StatusLabel(mBoard));
     QVERIFY2(label->width() >= 179, qPrintable(QString::number(label->width())));
     QVERIFY(label->font().families().contains(QStringLiteral("ＭＳ Ｐゴシック")));
 
@@ -263,8 +263,8 @@ void TestBoardWindow::boardFontHasEveryGlyphItShows()
     for (const QAction *menu : mBoard->menuBar()->actions())
         texts << menu->text().remove(QLatin1Char('&'));
     QCOMPARE(texts.size(), 5);
-    for (const QWidget *widget : {static_cast<QWidget *>(mBoard->menuBar()),
-             static_cast<QWidget *>(mBoard->statusLabel())}) {
+    for (const QWidget *widget :
+        {static_cast<QWidget *>(mBoard->menuBar()), static_cast<QWidget *>(StatusLabel(mBoard))}) {
         const QRawFont raw = QRawFont::fromFont(widget->font());
         QVERIFY(raw.isValid());
         for (const QString &text : texts)
@@ -310,7 +310,7 @@ void TestBoardWindow::cellsIgnoreClicksAfterLoad()
 void TestBoardWindow::disabledCellsLookLikeEnabledOnes()
 {
     const QImage disabled = mBoard->centralWidget()->grab().toImage();
-    mBoard->cells()->setCellsEnabled(true);
+    Cells(mBoard)->setCellsEnabled(true);
     QCOMPARE(mBoard->centralWidget()->grab().toImage(), disabled);
 }
 
