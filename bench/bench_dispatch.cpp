@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The dispatcher over a mix of datagrams: most are dropped (other addressee, bad command, too
 // few fields, unsolicited), some answered (RUNCHECK), some played (a whole exchange of moves).
-// The session is the tests' own (tests/lan/lan_harness.h), records and all; the records are
+// The session is the tests' own (tests/support/lan_harness.h), records and all; the records are
 // cleared now and then so that they do not grow with the run.
 #include "lan_harness.h"
 

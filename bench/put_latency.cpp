@@ -7,6 +7,7 @@
 // the new stone's cell; the half-second pause after the stone is not in them.
 #include "board.h"
 #include "board_cells.h"
+#include "board_widgets.h"
 #include "cls_player.h"
 #include "frm_board.h"
 #include "peer_session.h"
@@ -158,7 +159,7 @@ int main(int argc, char *argv[])
     std::optional<Clock::time_point> drawn;
     for (int index = 1; index <= 64; ++index) {
         QObject::connect(
-            board.cells()->cell(index), &BoardCell::painted, [&, index](StonePicture picture) {
+            Cells(&board)->cell(index), &BoardCell::painted, [&, index](StonePicture picture) {
                 if (index == awaitedCell && picture == awaitedPicture && !drawn)
                     drawn = Clock::now();
             });

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary datagrams through the dispatcher, with the real controller behind it, on the tests'
-// own pretend network (tests/lan/lan_harness.h). The first byte chooses what this copy has sent
+// own pretend network (tests/support/lan_harness.h). The first byte chooses what this copy has sent
 // before (queries, challenges, acceptances); the rest is split at NUL bytes into datagrams, each
 // from one of a few addresses and ports chosen by its first byte.
 #include "board_patterns.h"

@@ -51,6 +51,8 @@ public:
         std::int16_t side, const std::string &message) override;
     void sendPut(std::int16_t index); // to mstrMatchCompName
 
+    // The opponent, and the acceptance stored for the coming BATTLE (0 when none): seams for
+    // the handshake's tests, which have no window to read them from.
     const std::string &matchCompName() const { return mstrMatchCompName; }
     std::int16_t agreedPattern() const { return mintPattern; }
     std::int16_t agreedSide() const { return mintSenteGote; }

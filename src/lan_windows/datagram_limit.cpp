@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "datagram_limit.h"
 
+#include "comma_filter.h"
 #include "japanese_fonts.h"
 #include "peer_text.h"
 #include "twips_layout.h"
@@ -10,15 +11,33 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-QLabel *NewDatagramHint(QWidget *window, const QLabel *lblSendMessage)
+SendMessageBox NewSendMessageBox(QWidget *window, int top, int boxHeight,
+    std::function<std::string(const std::string &text)> wholeMessage)
 {
-    auto *hint = new QLabel(QStringLiteral(u"一通に入るのはここまでです．"), window);
-    hint->setObjectName(QStringLiteral("lblTooLong"));
-    hint->setFont(PGothicFont(9.75));
-    hint->move(lblSendMessage->geometry().right() + 1 + Twips(105), lblSendMessage->y());
-    hint->adjustSize();
-    hint->hide();
-    return hint;
+    SendMessageBox send {};
+    send.lblSendMessage = new QLabel(QStringLiteral(u"送信メッセージ"), window);
+    send.lblSendMessage->setObjectName(QStringLiteral("lblSendMessage"));
+    send.lblSendMessage->setFont(PGothicFont(9.75));
+    PlaceTwips(send.lblSendMessage, 210, top, 1275, 225);
+    send.lblSendMessage->adjustSize();
+
+    send.txtSendMessage = new CommaFilterTextEdit(window);
+    send.txtSendMessage->setTabChangesFocus(true);
+    send.txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
+    send.txtSendMessage->setFont(PGothicFont(9.75));
+    PlaceTwips(send.txtSendMessage, 210, top + 210, 5265, boxHeight);
+    // Names the text box for a screen reader.
+    send.lblSendMessage->setBuddy(send.txtSendMessage);
+
+    send.lblTooLong = new QLabel(QStringLiteral(u"一通に入るのはここまでです．"), window);
+    send.lblTooLong->setObjectName(QStringLiteral("lblTooLong"));
+    send.lblTooLong->setFont(PGothicFont(9.75));
+    send.lblTooLong->move(
+        send.lblSendMessage->geometry().right() + 1 + Twips(105), send.lblSendMessage->y());
+    send.lblTooLong->adjustSize();
+    send.lblTooLong->hide();
+    send.limit = new DatagramLimit(send.txtSendMessage, send.lblTooLong, std::move(wholeMessage));
+    return send;
 }
 
 DatagramLimit::DatagramLimit(QPlainTextEdit *box, QLabel *hint,

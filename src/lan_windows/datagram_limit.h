@@ -13,8 +13,21 @@ class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
-// The hint, hidden until needed, on the row of `lblSendMessage` and right of it.
-QLabel *NewDatagramHint(QWidget *window, const QLabel *lblSendMessage);
+class CommaFilterTextEdit;
+class DatagramLimit;
+
+// The message a window sends: the caption "送信メッセージ" at `top` twips, the box below it,
+// `boxHeight` twips high, where Tab moves on (no tab character travels in a letter), and the
+// hint, hidden until needed, right of the caption. `wholeMessage` as for DatagramLimit.
+struct SendMessageBox
+{
+    QLabel *lblSendMessage;
+    CommaFilterTextEdit *txtSendMessage;
+    QLabel *lblTooLong;
+    DatagramLimit *limit;
+};
+SendMessageBox NewSendMessageBox(QWidget *window, int top, int boxHeight,
+    std::function<std::string(const std::string &text)> wholeMessage);
 
 class DatagramLimit : public QObject
 {

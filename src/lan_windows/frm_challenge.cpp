@@ -63,23 +63,14 @@ frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compname
     Line1 = NewLine(this, 0, 1365, 5670);
     Line1->setObjectName(QStringLiteral("Line1"));
 
-    lblSendMessage = new QLabel(QStringLiteral(u"送信メッセージ"), this);
-    lblSendMessage->setObjectName(QStringLiteral("lblSendMessage"));
-    lblSendMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(lblSendMessage, 210, 1575, 1275, 225);
-    lblSendMessage->adjustSize();
-
-    txtSendMessage = new CommaFilterTextEdit(this);
-    // Tab goes on to 送る, as the tab order says; no tab character travels in the letter.
-    txtSendMessage->setTabChangesFocus(true);
-    txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
-    txtSendMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(txtSendMessage, 210, 1785, 5265, 1380);
-    lblSendMessage->setBuddy(txtSendMessage); // names the text box for a screen reader
-    lblTooLong = NewDatagramHint(this, lblSendMessage);
-    mLimit = new DatagramLimit(txtSendMessage, lblTooLong, [this](const std::string &text) {
-        return FormatChallenger(selectedName(), gstrCompName, text);
-    });
+    const SendMessageBox send
+        = NewSendMessageBox(this, 1575, 1380, [this](const std::string &text) {
+              return FormatChallenger(selectedName(), gstrCompName, text);
+          });
+    lblSendMessage = send.lblSendMessage;
+    txtSendMessage = send.txtSendMessage;
+    lblTooLong = send.lblTooLong;
+    mLimit = send.limit;
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));

@@ -23,12 +23,6 @@
 
 namespace {
 
-template<std::size_t N>
-QRadioButton *At(const std::array<QRadioButton *, N> &group, int index)
-{
-    return index >= 1 && index <= int(N) ? group[std::size_t(index - 1)] : nullptr;
-}
-
 // An option that takes a click anywhere on the width the layout gives it, not only on its
 // circle and text.
 class LaidOutOption final : public QRadioButton
@@ -61,20 +55,13 @@ QGroupBox *NewFrame(QWidget *parent, const QString &name, const QString &caption
 
 } // namespace
 
-frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSender(sender)
+frmFight::frmFight(PeerSender &sender, QWidget *parent)
+    : ReceivedLetterWindow(3375, parent), mSender(sender)
 {
     setObjectName(QStringLiteral("frmFight"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(u"挑戦状"));
     SetFixedWindow(this, 5685, 6735);
-
-    lblRecvInfo = NewRecvInfo(this, 3375);
-
-    const ReceivedLetter letter = NewReceivedLetter(this);
-    lblRecvMessage = letter.lblRecvMessage;
-    txtRecvMessage = letter.txtRecvMessage;
-    cmdReadMe = letter.cmdReadMe;
-    lneSeparate = letter.lneSeparate;
 
     fraFightSetting = new CaptionFrame(QString(), this);
     fraFightSetting->setObjectName(QStringLiteral("fraFightSetting"));
@@ -103,24 +90,14 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     mOptSenteGote[1] = NewOption(
         fraSenteGote, QStringLiteral("optSenteGote(2)"), QStringLiteral(u"後手"), 2730, 210, 1170);
 
-    lblSendMessage = new QLabel(QStringLiteral(u"送信メッセージ"), this);
-    lblSendMessage->setObjectName(QStringLiteral("lblSendMessage"));
-    lblSendMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(lblSendMessage, 210, 4620, 1275, 225);
-    lblSendMessage->adjustSize();
-
-    txtSendMessage = new CommaFilterTextEdit(this);
-    // Tab goes on to 送る, as the tab order says; no tab character travels in the letter.
-    txtSendMessage->setTabChangesFocus(true);
-    txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
-    txtSendMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(txtSendMessage, 210, 4830, 5265, 1170);
-    lblSendMessage->setBuddy(txtSendMessage); // names the text box for a screen reader
-    lblTooLong = NewDatagramHint(this, lblSendMessage);
     // The numbers of a reply are one digit each, whatever is chosen.
-    new DatagramLimit(txtSendMessage, lblTooLong, [this](const std::string &text) {
-        return FormatResponse(mstrConnectCompName, gstrCompName, 1, 1, 1, text);
-    });
+    const SendMessageBox send
+        = NewSendMessageBox(this, 4620, 1170, [this](const std::string &text) {
+              return FormatResponse(mstrConnectCompName, gstrCompName, 1, 1, 1, text);
+          });
+    lblSendMessage = send.lblSendMessage;
+    txtSendMessage = send.txtSendMessage;
+    lblTooLong = send.lblTooLong;
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
@@ -156,24 +133,9 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent) : LanWindow(parent), mSe
     setChoicesEnabled(false);
 }
 
-void frmFight::setRecvInfo(const QString &text)
-{
-    SetRecvInfo(lblRecvInfo, text);
-}
-
 QRadioButton *frmFight::optFightSelect(int index) const
 {
-    return At(mOptFightSelect, index);
-}
-
-QRadioButton *frmFight::optBoardPattern(int index) const
-{
-    return At(mOptBoardPattern, index);
-}
-
-QRadioButton *frmFight::optSenteGote(int index) const
-{
-    return At(mOptSenteGote, index);
+    return Numbered(mOptFightSelect, index);
 }
 
 void frmFight::setChoicesEnabled(bool enabled)

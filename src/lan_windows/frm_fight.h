@@ -4,7 +4,7 @@
 #pragma once
 
 #include "board_patterns.h"
-#include "lan_window.h"
+#include "received_letter.h"
 
 #include <array>
 #include <cstdint>
@@ -12,14 +12,11 @@
 
 class CommaFilterTextEdit;
 class PeerSender;
-class QFrame;
-class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmFight : public LanWindow
+class frmFight : public ReceivedLetterWindow
 {
     Q_OBJECT
 
@@ -29,24 +26,12 @@ public:
     // The challenger, to whom the reply goes.
     std::string mstrConnectCompName;
 
-    // Sets the sender line; the label fits itself to the text.
-    void setRecvInfo(const QString &text);
     // Not opened with "開封" yet.
     bool isSealed() const { return !mOpened; }
 
-    // The option groups, indexed from 1 like their captions' order in the window.
+    // Accept (1) or decline (2), indexed like optBoardPattern and optSenteGote.
     QRadioButton *optFightSelect(int index) const;
-    QRadioButton *optBoardPattern(int index) const;
-    QRadioButton *optSenteGote(int index) const;
 
-    QLabel *lblRecvInfo;
-    QLabel *lblRecvMessage;
-    QPlainTextEdit *txtRecvMessage;
-    QPushButton *cmdReadMe;
-    QFrame *lneSeparate;
-    QGroupBox *fraFightSetting;
-    QGroupBox *fraMasume;
-    QGroupBox *fraSenteGote;
     QLabel *lblSendMessage;
     CommaFilterTextEdit *txtSendMessage;
     QLabel *lblTooLong; // why the reply takes no more
@@ -61,7 +46,5 @@ private:
 
     PeerSender &mSender;
     std::array<QRadioButton *, 2> mOptFightSelect {};
-    std::array<QRadioButton *, kPatternCount> mOptBoardPattern {};
-    std::array<QRadioButton *, 2> mOptSenteGote {};
     bool mOpened = false;
 };

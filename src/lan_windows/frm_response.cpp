@@ -19,12 +19,6 @@
 
 namespace {
 
-template<typename T, std::size_t N>
-T *At(const std::array<T *, N> &group, int index)
-{
-    return index >= 1 && index <= int(N) ? group[std::size_t(index - 1)] : nullptr;
-}
-
 QGroupBox *NewFrame(QWidget *parent, const QString &name, const QString &caption, int left, int top,
     int width, int height)
 {
@@ -54,26 +48,18 @@ std::pair<QRadioButton *, QLabel *> NewLabelledOption(QWidget *parent, const QSt
 
 } // namespace
 
-frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
+frmResponse::frmResponse(QWidget *parent) : ReceivedLetterWindow(3585, parent)
 {
     setObjectName(QStringLiteral("frmResponse"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(u"挑戦状"));
     SetFixedWindow(this, 5685, 4845);
 
-    lblRecvInfo = NewRecvInfo(this, 3585);
-
     // Tells the window which layout to open into; never shown.
     chkFightCheck = new QCheckBox(QStringLiteral(u"対戦フラグ"), this);
     chkFightCheck->setObjectName(QStringLiteral("chkFightCheck"));
     PlaceTwips(chkFightCheck, 4200, 210, 1170, 225);
     chkFightCheck->setVisible(false);
-
-    const ReceivedLetter letter = NewReceivedLetter(this);
-    lblRecvMessage = letter.lblRecvMessage;
-    txtRecvMessage = letter.txtRecvMessage;
-    cmdReadMe = letter.cmdReadMe;
-    lneSeparate = letter.lneSeparate;
 
     fraFightSetting = NewFrame(this, QStringLiteral("fraFightSetting"),
         QStringLiteral(u"対戦設定内容"), 210, 2415, 5265, 1695);
@@ -139,29 +125,14 @@ frmResponse::frmResponse(QWidget *parent) : LanWindow(parent)
     cmdOk->setEnabled(false);
 }
 
-void frmResponse::setRecvInfo(const QString &text)
-{
-    SetRecvInfo(lblRecvInfo, text);
-}
-
-QRadioButton *frmResponse::optBoardPattern(int index) const
-{
-    return At(mOptBoardPattern, index);
-}
-
-QRadioButton *frmResponse::optSenteGote(int index) const
-{
-    return At(mOptSenteGote, index);
-}
-
 QLabel *frmResponse::lblBoardPattern(int index) const
 {
-    return At(mLblBoardPattern, index);
+    return Numbered(mLblBoardPattern, index);
 }
 
 QLabel *frmResponse::lblSenteGote(int index) const
 {
-    return At(mLblSenteGote, index);
+    return Numbered(mLblSenteGote, index);
 }
 
 void frmResponse::onReadMeClicked()

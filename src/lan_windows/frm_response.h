@@ -4,49 +4,32 @@
 #pragma once
 
 #include "board_patterns.h"
-#include "lan_window.h"
+#include "received_letter.h"
 
 #include <array>
 
 class QCheckBox;
-class QFrame;
-class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 
-class frmResponse : public LanWindow
+class frmResponse : public ReceivedLetterWindow
 {
     Q_OBJECT
 
 public:
     explicit frmResponse(QWidget *parent = nullptr);
 
-    void setRecvInfo(const QString &text);
-
-    // Display-only option groups, indexed from 1; optSenteGote is the replying player's side.
-    QRadioButton *optBoardPattern(int index) const;
-    QRadioButton *optSenteGote(int index) const;
+    // The options are display-only, and optSenteGote is the replying player's side; their
+    // labels, indexed alike.
     QLabel *lblBoardPattern(int index) const;
     QLabel *lblSenteGote(int index) const;
 
-    QLabel *lblRecvInfo;
     QCheckBox *chkFightCheck;
-    QLabel *lblRecvMessage;
-    QPlainTextEdit *txtRecvMessage;
-    QPushButton *cmdReadMe;
-    QFrame *lneSeparate;
-    QGroupBox *fraFightSetting;
-    QGroupBox *fraMasume;
-    QGroupBox *fraSenteGote;
     QPushButton *cmdOk;
 
 private:
     void onReadMeClicked();
 
-    std::array<QRadioButton *, kPatternCount> mOptBoardPattern {};
-    std::array<QRadioButton *, 2> mOptSenteGote {};
     std::array<QLabel *, kPatternCount> mLblBoardPattern {};
     std::array<QLabel *, 2> mLblSenteGote {};
 };

@@ -98,12 +98,6 @@ void PeerWindowsQt::addRunningComputer(const std::string &name)
     loadChallengeWindow()->addRunningComputer(QString::fromStdString(name));
 }
 
-int PeerWindowsQt::openLetterCount() const
-{
-    return int(std::count_if(
-        mLetters.begin(), mLetters.end(), [](const QPointer<frmFight> &w) { return !w.isNull(); }));
-}
-
 void PeerWindowsQt::releaseLater()
 {
     mRelease->start();

@@ -65,10 +65,9 @@ public:
     // The File menu's "挑戦状": shows the challenge window, or brings the open one to the front.
     void showChallengeWindow();
 
-    // The challenge window while it is loaded (shown or not), else nullptr.
+    // The challenge window while it is loaded (shown or not), else nullptr: a seam for tests
+    // that look at a hidden one.
     frmChallenge *challengeWindow() const { return mChallenge; }
-    int openLetterCount() const;
-    int openReplyCount() const { return int(mReplies.size()); }
 
 private:
     frmChallenge *loadChallengeWindow();

@@ -30,47 +30,41 @@ qsizetype CutAt(const QString &text, qsizetype count)
 
 } // namespace
 
-ReceivedLetter NewReceivedLetter(QWidget *window)
+ReceivedLetterWindow::ReceivedLetterWindow(int recvInfoWidth, QWidget *parent) : LanWindow(parent)
 {
-    ReceivedLetter letter {};
-    letter.lblRecvMessage = new QLabel(QStringLiteral(u"受信メッセージ："), window);
-    letter.lblRecvMessage->setObjectName(QStringLiteral("lblRecvMessage"));
-    letter.lblRecvMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(letter.lblRecvMessage, 210, 420, 1380, 225);
-    letter.lblRecvMessage->adjustSize();
+    lblRecvInfo = new QLabel(this);
+    lblRecvInfo->setObjectName(QStringLiteral("lblRecvInfo"));
+    lblRecvInfo->setTextFormat(Qt::PlainText);
+    lblRecvInfo->setFont(PGothicFont(11.25));
+    PlaceTwips(lblRecvInfo, 210, 105, recvInfoWidth, 225);
 
-    letter.txtRecvMessage = new QPlainTextEdit(window);
-    letter.txtRecvMessage->setObjectName(QStringLiteral("txtRecvMessage"));
-    letter.txtRecvMessage->setReadOnly(true);
-    letter.txtRecvMessage->setFont(PGothicFont(9.75));
-    QPalette buttonFace = letter.txtRecvMessage->palette();
+    lblRecvMessage = new QLabel(QStringLiteral(u"受信メッセージ："), this);
+    lblRecvMessage->setObjectName(QStringLiteral("lblRecvMessage"));
+    lblRecvMessage->setFont(PGothicFont(9.75));
+    PlaceTwips(lblRecvMessage, 210, 420, 1380, 225);
+    lblRecvMessage->adjustSize();
+
+    txtRecvMessage = new QPlainTextEdit(this);
+    txtRecvMessage->setObjectName(QStringLiteral("txtRecvMessage"));
+    txtRecvMessage->setReadOnly(true);
+    txtRecvMessage->setFont(PGothicFont(9.75));
+    QPalette buttonFace = txtRecvMessage->palette();
     buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
-    letter.txtRecvMessage->setPalette(buttonFace);
-    PlaceTwips(letter.txtRecvMessage, 210, 630, 5265, 1380);
-    letter.lblRecvMessage->setBuddy(letter.txtRecvMessage); // its name for a screen reader
+    txtRecvMessage->setPalette(buttonFace);
+    PlaceTwips(txtRecvMessage, 210, 630, 5265, 1380);
+    lblRecvMessage->setBuddy(txtRecvMessage); // its name for a screen reader
 
     // Made after the message, so it lies above it until opened.
-    letter.cmdReadMe = new QPushButton(QStringLiteral(u"開封"), window);
-    letter.cmdReadMe->setObjectName(QStringLiteral("cmdReadMe"));
-    letter.cmdReadMe->setFont(GothicFont(12));
-    PlaceTwips(letter.cmdReadMe, 315, 735, 5055, 1170);
+    cmdReadMe = new QPushButton(QStringLiteral(u"開封"), this);
+    cmdReadMe->setObjectName(QStringLiteral("cmdReadMe"));
+    cmdReadMe->setFont(GothicFont(12));
+    PlaceTwips(cmdReadMe, 315, 735, 5055, 1170);
 
-    letter.lneSeparate = NewLine(window, 0, 2205, 5670);
-    letter.lneSeparate->setObjectName(QStringLiteral("lneSeparate"));
-    return letter;
+    lneSeparate = NewLine(this, 0, 2205, 5670);
+    lneSeparate->setObjectName(QStringLiteral("lneSeparate"));
 }
 
-QLabel *NewRecvInfo(QWidget *window, int width)
-{
-    auto *label = new QLabel(window);
-    label->setObjectName(QStringLiteral("lblRecvInfo"));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(PGothicFont(11.25));
-    PlaceTwips(label, 210, 105, width, 225);
-    return label;
-}
-
-void SetRecvInfo(QLabel *lblRecvInfo, const QString &text)
+void ReceivedLetterWindow::setRecvInfo(const QString &text)
 {
     lblRecvInfo->setText(text);
     lblRecvInfo->adjustSize();

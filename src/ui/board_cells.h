@@ -79,7 +79,7 @@ public:
     // The keyboard's focus cell: (4, 4) at first; marked from the first arrow key until the
     // next mouse click on the board.
     int focusIndex() const { return mFocusIndex; }
-    bool focusShown() const { return mFocusShown; }
+    bool focusShown() const { return mFocusShown; } // a seam for the keyboard's tests
     // Plays the cell as a click on it would: nothing when the cells are disabled or on a wall.
     void playCell(int index);
 

@@ -33,10 +33,9 @@ public:
     explicit frmBoard(QWidget *parent = nullptr, LanPorts ports = {});
     ~frmBoard() override;
 
+    // Seams for the tests and benchmarks that drive a game or a peer directly; the widgets
+    // are found by their names and types.
     GameController &controller() { return mController; }
-    BoardCells *cells() const { return mCells; }
-    QLabel *statusLabel() const { return mStatus; }
-    QAction *menuItem(MenuItem item, int index) const;
     LanPlay &lan() { return *mLan; }
 
     // GameView
@@ -65,6 +64,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QAction *menuItem(MenuItem item, int index) const;
     void buildMenus();
     void setTopmost(bool topmost);
     void reportUnboundPorts();

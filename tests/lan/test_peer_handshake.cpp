@@ -252,14 +252,20 @@ TEST_F(Handshake, TwoRepliesOpenTwoWindows)
         (std::vector<std::string> {"reply BRAVO 2 2 1 [no, thanks]", "reply CHARLIE 2 3 2 []"}));
 }
 
+// A game at one mouse, red's move at cell 20 played, then a letter to BRAVO.
+void PlayOneMoveThenChallengeBravo(Computer &computer)
+{
+    computer.on([&] {
+        computer.controller.Menu_Setting_Player_Type_Click(3);
+        computer.controller.Menu_File_Start_Click();
+        computer.controller.picBoard_Click(20);
+        computer.session.sendChallenger("BRAVO", "");
+    });
+}
+
 TEST_F(Handshake, DecliningReplyLeavesTheGameAlone)
 {
-    alpha.on([&] {
-        alpha.controller.Menu_Setting_Player_Type_Click(3);
-        alpha.controller.Menu_File_Start_Click();
-        alpha.controller.picBoard_Click(20);
-        alpha.session.sendChallenger("BRAVO", "");
-    });
+    PlayOneMoveThenChallengeBravo(alpha);
     lan.deliverAll();
     const Log game = alpha.log;
     alpha.link.sent.clear();
@@ -275,12 +281,7 @@ TEST_F(Handshake, DecliningReplyLeavesTheGameAlone)
 
 TEST_F(Handshake, AcceptingReplyStopsTheGameAndLaysThePatternAfresh)
 {
-    alpha.on([&] {
-        alpha.controller.Menu_Setting_Player_Type_Click(3);
-        alpha.controller.Menu_File_Start_Click();
-        alpha.controller.picBoard_Click(20);
-        alpha.session.sendChallenger("BRAVO", "");
-    });
+    PlayOneMoveThenChallengeBravo(alpha);
     lan.deliverAll();
     bravo.on([&] { bravo.session.sendResponse("ALPHA", 1, 2, 1, ""); });
     lan.deliverOne();

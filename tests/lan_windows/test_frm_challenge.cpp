@@ -163,7 +163,7 @@ void TestFrmChallenge::missingOrUnreadableFileClosesTheWindow()
     QCOMPARE(box.title, QStringLiteral("Tekkoro"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttonCount, 1);
-    QVERIFY(box.okButton);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(sender.runChecks.empty());
     QCOMPARE(sender.discoveries, 0);
 }

@@ -45,6 +45,36 @@ QString Repeated(const QString &text, int times)
     return all;
 }
 
+// A letter and a reply from `from`, each the only window of its kind; nullptr for both when
+// either was refused or is not alone.
+std::pair<frmFight *, frmResponse *> LetterAndReply(PeerWindowsQt &windows, const QString &from)
+{
+    if (!windows.openLetter(from.toStdString(), "hi")
+        || !windows.openReply(from.toStdString(), 1, 1, 1, "hi"))
+        return {};
+    const std::vector<frmFight *> letters = OpenWindows<frmFight>();
+    const std::vector<frmResponse *> replies = OpenWindows<frmResponse>();
+    if (letters.size() != 1 || replies.size() != 1)
+        return {};
+    return {letters[0], replies[0]};
+}
+
+// A letter and a reply from BRAVO with `message`, the reply's answer `answer`, both opened:
+// their message boxes (none when either was refused).
+std::vector<QPlainTextEdit *> OpenedMessages(
+    PeerWindowsQt &windows, const QString &message, std::int16_t answer)
+{
+    std::vector<QPlainTextEdit *> boxes;
+    if (!windows.openLetter("BRAVO", message.toStdString())
+        || !windows.openReply("BRAVO", answer, 1, 1, message.toStdString()))
+        return boxes;
+    for (ReceivedLetterWindow *window : OpenWindows<ReceivedLetterWindow>()) {
+        window->cmdReadMe->click();
+        boxes.push_back(window->txtRecvMessage);
+    }
+    return boxes;
+}
+
 } // namespace
 
 class TestOutsideText : public QObject
@@ -111,15 +141,11 @@ void TestOutsideText::senderLineIsDrawnAsWritten()
     for (const QString &from : {text, picture}) {
         RecordingPeerSender sender;
         PeerWindowsQt windows(sender, {}, folders());
-        QVERIFY(windows.openLetter(from.toStdString(), "hi"));
-        QVERIFY(windows.openReply(from.toStdString(), 1, 1, 1, "hi"));
-        const std::vector<frmFight *> letters = OpenWindows<frmFight>();
-        const std::vector<frmResponse *> replies = OpenWindows<frmResponse>();
-        QCOMPARE(letters.size(), std::size_t(1));
-        QCOMPARE(replies.size(), std::size_t(1));
+        const auto [letter, reply] = LetterAndReply(windows, from);
+        QVERIFY(letter && reply);
         const std::pair<QLabel *, QString> lines[] = {
-            {letters[0]->lblRecvInfo, QStringLiteral(u" から挑戦状が届きました")},
-            {replies[0]->lblRecvInfo, QStringLiteral(u" から返事が届きました")},
+            {letter->lblRecvInfo, QStringLiteral(u" から挑戦状が届きました")},
+            {reply->lblRecvInfo, QStringLiteral(u" から返事が届きました")},
         };
         for (const auto &[label, suffix] : lines) {
             QVERIFY(QTest::qWaitForWindowExposed(label->window()));
@@ -145,21 +171,10 @@ void TestOutsideText::messageIsDrawnAsWritten()
     const QString message = text + QStringLiteral("<img src=\"%1\">").arg(mPicture);
     RecordingPeerSender sender;
     PeerWindowsQt windows(sender, {}, folders());
-    QVERIFY(windows.openLetter("BRAVO", message.toStdString()));
-    QVERIFY(windows.openReply("BRAVO", 2, 1, 1, message.toStdString()));
-    std::vector<QWidget *> opened;
-    for (frmFight *letter : OpenWindows<frmFight>()) {
-        letter->cmdReadMe->click();
-        opened.push_back(letter->txtRecvMessage);
-    }
-    for (frmResponse *reply : OpenWindows<frmResponse>()) {
-        reply->cmdReadMe->click();
-        opened.push_back(reply->txtRecvMessage);
-    }
+    const std::vector<QPlainTextEdit *> opened = OpenedMessages(windows, message, 2);
     QCOMPARE(opened.size(), std::size_t(2));
-    for (QWidget *box : opened) {
-        QVERIFY(QTest::qWaitForWindowExposed(box->window()));
-        auto *edit = qobject_cast<QPlainTextEdit *>(box);
+    for (QPlainTextEdit *edit : opened) {
+        QVERIFY(QTest::qWaitForWindowExposed(edit->window()));
         const QRect line = edit->cursorRect(QTextCursor(edit->document()));
         const QImage drawn
             = edit->viewport()
@@ -167,7 +182,7 @@ void TestOutsideText::messageIsDrawnAsWritten()
                   .toImage();
         // The text wraps at the box's width: the first line at least is full of characters.
         QVERIFY(InkWidth(drawn) > edit->viewport()->width() / 2);
-        QCOMPARE(PixelsOf(box->window()->grab().toImage(), kPictureColour), 0);
+        QCOMPARE(PixelsOf(edit->window()->grab().toImage(), kPictureColour), 0);
     }
 }
 
@@ -265,17 +280,13 @@ void TestOutsideText::senderIsOneVisibleLine()
     QFETCH(QString, shownStart);
     RecordingPeerSender sender;
     PeerWindowsQt windows(sender, {}, folders());
-    QVERIFY(windows.openLetter(from.toStdString(), "hi"));
-    QVERIFY(windows.openReply(from.toStdString(), 1, 1, 1, "hi"));
-    const std::vector<frmFight *> letters = OpenWindows<frmFight>();
-    const std::vector<frmResponse *> replies = OpenWindows<frmResponse>();
-    QCOMPARE(letters.size(), std::size_t(1));
-    QCOMPARE(replies.size(), std::size_t(1));
+    const auto [letter, reply] = LetterAndReply(windows, from);
+    QVERIFY(letter && reply);
     // The reply still goes to the name as it came.
-    QCOMPARE(letters[0]->mstrConnectCompName, from.toStdString());
+    QCOMPARE(letter->mstrConnectCompName, from.toStdString());
     const std::pair<QLabel *, QString> lines[] = {
-        {letters[0]->lblRecvInfo, QStringLiteral(u" から挑戦状が届きました")},
-        {replies[0]->lblRecvInfo, QStringLiteral(u" から返事が届きました")},
+        {letter->lblRecvInfo, QStringLiteral(u" から挑戦状が届きました")},
+        {reply->lblRecvInfo, QStringLiteral(u" から返事が届きました")},
     };
     for (const auto &[label, suffix] : lines) {
         const QString shown = label->text();
@@ -316,17 +327,7 @@ void TestOutsideText::longMessageIsCutVisibly()
     QFETCH(QString, shown);
     RecordingPeerSender sender;
     PeerWindowsQt windows(sender, {}, folders());
-    QVERIFY(windows.openLetter("BRAVO", message.toStdString()));
-    QVERIFY(windows.openReply("BRAVO", 1, 1, 1, message.toStdString()));
-    std::vector<QPlainTextEdit *> boxes;
-    for (frmFight *letter : OpenWindows<frmFight>()) {
-        letter->cmdReadMe->click();
-        boxes.push_back(letter->txtRecvMessage);
-    }
-    for (frmResponse *reply : OpenWindows<frmResponse>()) {
-        reply->cmdReadMe->click();
-        boxes.push_back(reply->txtRecvMessage);
-    }
+    const std::vector<QPlainTextEdit *> boxes = OpenedMessages(windows, message, 1);
     QCOMPARE(boxes.size(), std::size_t(2));
     for (QPlainTextEdit *box : boxes) {
         QCOMPARE(box->toPlainText(), shown);

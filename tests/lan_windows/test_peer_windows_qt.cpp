@@ -185,7 +185,7 @@ void TestPeerWindowsQt::eachLetterRepliesToItsOwnChallenger()
     QVERIFY(windows.openLetter("BRAVO", "first"));
     QVERIFY(windows.openLetter("CHARLIE", "second"));
     QVERIFY(windows.openLetter("BRAVO", "third"));
-    QCOMPARE(windows.openLetterCount(), 3);
+    QCOMPARE(int(OpenWindows<frmFight>().size()), 3);
 
     for (frmFight *letter : OpenWindows<frmFight>()) {
         if (letter->txtRecvMessage->toPlainText() == QStringLiteral("second")) {
@@ -196,7 +196,7 @@ void TestPeerWindowsQt::eachLetterRepliesToItsOwnChallenger()
 
     QCOMPARE(sender.responses.size(), std::size_t(1));
     QCOMPARE(sender.responses.front().challenger, std::string("CHARLIE"));
-    QCOMPARE(windows.openLetterCount(), 2);
+    QCOMPARE(int(OpenWindows<frmFight>().size()), 2);
     FlushDeletes();
     QCOMPARE(OpenWindows<frmFight>().size(), std::size_t(2));
 }
@@ -268,7 +268,6 @@ void TestPeerWindowsQt::replyOutsideTheOptionsIsRefused()
     QVERIFY(!windows.openReply("BRAVO", 1, std::int16_t(pattern), std::int16_t(side), ""));
 
     QVERIFY(OpenWindows<frmResponse>().empty());
-    QCOMPARE(windows.openReplyCount(), 0);
 }
 
 void TestPeerWindowsQt::latestLetterGetsThroughHoweverManyCameFirst_data()
@@ -293,7 +292,7 @@ void TestPeerWindowsQt::latestLetterGetsThroughHoweverManyCameFirst()
 
     const std::vector<frmFight *> letters = OpenWindows<frmFight>();
     QCOMPARE(int(letters.size()), std::min(strangers + 1, PeerWindowsQt::kMaxSealedLetters));
-    QCOMPARE(windows.openLetterCount(), int(letters.size()));
+    QCOMPARE(int(OpenWindows<frmFight>().size()), int(letters.size()));
     QVERIFY(sender.responses.empty()); // a letter that gave way sent nothing
 }
 
@@ -342,12 +341,12 @@ void TestPeerWindowsQt::openedLettersAreNeverTakenAway()
         QVERIFY(letter);
         QVERIFY(letter->isVisible());
     }
-    QCOMPARE(windows.openLetterCount(), PeerWindowsQt::kMaxLetterWindows);
+    QCOMPARE(int(OpenWindows<frmFight>().size()), PeerWindowsQt::kMaxLetterWindows);
 
     // The last window opened too: all are the player's, so a new letter finds no room.
     QTest::mouseClick(LetterFrom("stranger-49", QStringLiteral("junk"))->cmdReadMe, Qt::LeftButton);
     QVERIFY(!windows.openLetter("CHARLIE", "no room"));
-    QCOMPARE(windows.openLetterCount(), PeerWindowsQt::kMaxLetterWindows);
+    QCOMPARE(int(OpenWindows<frmFight>().size()), PeerWindowsQt::kMaxLetterWindows);
     QVERIFY(opened.front()->close());
     QVERIFY(windows.openLetter("CHARLIE", "room again"));
     QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("CHARLIE", QStringLiteral("room again")), 20000);

@@ -8,13 +8,6 @@ build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/package_lib.sh"
 
-if [ "$(id -u)" = 0 ]; then
-    namespace=(unshare --net)
-else
-    namespace=(unshare --user --map-root-user --net)
-fi
-"${namespace[@]}" true 2>/dev/null || { echo "SKIP: no network namespace available"; exit $SKIP; }
-cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 \
-    || { cat "$work/install.log" >&2; fail "cmake --install"; }
+install_for_namespace "$build"
 "${namespace[@]}" "$here/program_in_namespace.sh" "$work/prefix/bin/tekkoro" any self \
     || fail "the installed program"

@@ -25,6 +25,20 @@ fail() {
     exit 1
 }
 
+# install_for_namespace <build dir>: the build installed into $work/prefix, and `namespace` the
+# command that runs in a network namespace of its own (a user namespace provides it when not
+# root); skips when no namespace can be made.
+install_for_namespace() {
+    if [ "$(id -u)" = 0 ]; then
+        namespace=(unshare --net)
+    else
+        namespace=(unshare --user --map-root-user --net)
+    fi
+    "${namespace[@]}" true 2>/dev/null || { echo "SKIP: no network namespace available"; exit $SKIP; }
+    cmake --install "$1" --prefix "$work/prefix" >"$work/install.log" 2>&1 \
+        || { cat "$work/install.log" >&2; fail "cmake --install"; }
+}
+
 # has <text> <pattern...>: every fixed-string pattern occurs in text
 has() {
     local text=$1

@@ -3,8 +3,7 @@
 #include "frm_about.h"
 #include "frm_board.h"
 #include "frm_msg_board.h"
-#include "program_exit.h"
-#include "ui_test_support.h"
+#include "shown_board.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -59,31 +58,27 @@ private:
         return mBoard->findChild<QAction *>(QLatin1String(name));
     }
 
-    std::unique_ptr<RecordingClock> mClock;
-    std::unique_ptr<frmBoard> mBoard;
+    std::unique_ptr<ShownBoard> mFixture;
+    frmBoard *mBoard = nullptr;
 };
 
 void TestBannerAbout::init()
 {
-    SetExitHook([](int) {});
-    mClock = std::make_unique<RecordingClock>();
-    mBoard = std::make_unique<frmBoard>(nullptr, LanPorts::anyFree());
-    mBoard->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mBoard.get()));
+    mFixture = std::make_unique<ShownBoard>();
+    QVERIFY(mFixture->open());
+    mBoard = mFixture->window.get();
 }
 
 void TestBannerAbout::cleanup()
 {
     delete frmAbout::loaded();
-    delete frmMsgBoard::loaded();
-    mBoard.reset();
-    mClock.reset();
-    SetExitHook({});
+    mBoard = nullptr;
+    mFixture.reset();
 }
 
 void TestBannerAbout::bannerLayout()
 {
-    frmMsgBoard::showDefault(mBoard.get());
+    frmMsgBoard::showDefault(mBoard);
     frmMsgBoard *banner = frmMsgBoard::loaded();
     QVERIFY(banner);
     QVERIFY(banner->isWindow());
@@ -120,7 +115,7 @@ void TestBannerAbout::bannerLayout()
 
 void TestBannerAbout::defaultOpening()
 {
-    frmMsgBoard::showDefault(mBoard.get());
+    frmMsgBoard::showDefault(mBoard);
     frmMsgBoard *banner = frmMsgBoard::loaded();
     QVERIFY(banner->isVisible());
     for (int i = 0; i < 4; ++i)
@@ -131,7 +126,7 @@ void TestBannerAbout::defaultOpening()
     // Opening again keeps the window, its text and its running countdown.
     banner->setMessage(QStringLiteral("x"));
     QTest::qWait(100);
-    frmMsgBoard::showDefault(mBoard.get());
+    frmMsgBoard::showDefault(mBoard);
     QCOMPARE(frmMsgBoard::loaded(), banner);
     QCOMPARE(banner->message(), QStringLiteral("x"));
     QVERIFY(timer->remainingTime() < 2950);
@@ -139,14 +134,14 @@ void TestBannerAbout::defaultOpening()
 
 void TestBannerAbout::passNoticeRestartsTheCountdown()
 {
-    frmMsgBoard::showText(mBoard.get(), QStringLiteral("先手(赤)が手詰まりです．"), 2000);
+    frmMsgBoard::showText(mBoard, QStringLiteral("先手(赤)が手詰まりです．"), 2000);
     frmMsgBoard *banner = frmMsgBoard::loaded();
     auto *timer = banner->findChild<QTimer *>(QStringLiteral("tmrShowTime"));
     QCOMPARE(timer->interval(), 2000);
     QTest::qWait(1000);
     const int left = timer->remainingTime();
     QVERIFY2(left <= 1000, qPrintable(QString::number(left)));
-    frmMsgBoard::showText(mBoard.get(), QStringLiteral("後手(白)が手詰まりです．"), 2000);
+    frmMsgBoard::showText(mBoard, QStringLiteral("後手(白)が手詰まりです．"), 2000);
     QCOMPARE(frmMsgBoard::loaded(), banner);
     // Started again: more left than before, however long this took.
     QVERIFY2(timer->remainingTime() > left, qPrintable(QString::number(timer->remainingTime())));
@@ -159,18 +154,18 @@ void TestBannerAbout::bannerClosesItselfAndForgetsItsText()
 {
     QElapsedTimer clock;
     clock.start();
-    frmMsgBoard::showText(mBoard.get(), QStringLiteral("後手(白)が手詰まりです．"), 150);
+    frmMsgBoard::showText(mBoard, QStringLiteral("後手(白)が手詰まりです．"), 150);
     QTRY_VERIFY_WITH_TIMEOUT(frmMsgBoard::loaded() == nullptr, 2000);
     QVERIFY(clock.elapsed() >= 150);
     QCOMPARE(CountVisible("frmMsgBoard"), 0);
-    frmMsgBoard::showDefault(mBoard.get());
+    frmMsgBoard::showDefault(mBoard);
     QCOMPARE(frmMsgBoard::loaded()->message(), kStartText);
     QCOMPARE(frmMsgBoard::loaded()->showTime(), 3000);
 }
 
 void TestBannerAbout::bannerClicksDoNothing()
 {
-    frmMsgBoard::showText(mBoard.get(), QStringLiteral("後手(白)が手詰まりです．"), 2000);
+    frmMsgBoard::showText(mBoard, QStringLiteral("後手(白)が手詰まりです．"), 2000);
     frmMsgBoard *banner = frmMsgBoard::loaded();
     QTest::mouseClick(banner->findChild<QPushButton *>(QStringLiteral("cmdMessageBase")),
         Qt::LeftButton, {}, QPoint(1, 1));
@@ -218,7 +213,7 @@ void TestBannerAbout::aboutClosesWithEnterAndEsc_data()
 void TestBannerAbout::aboutClosesWithEnterAndEsc()
 {
     QFETCH(int, key);
-    frmAbout *about = frmAbout::open(mBoard.get());
+    frmAbout *about = frmAbout::open(mBoard);
     QVERIFY(QTest::qWaitForWindowExposed(about));
     QTest::keyClick(about, Qt::Key(key));
     QTRY_VERIFY(frmAbout::loaded() == nullptr);

@@ -4,6 +4,7 @@
 // delivers no accessibility events; the AT-SPI test in tests/e2e listens to those.)
 #include "board.h"
 #include "board_cells.h"
+#include "message_box_watcher.h"
 #include "shown_board.h"
 
 #include <QAccessible>
@@ -52,7 +53,7 @@ private slots:
 private:
     QAccessibleInterface *boardInterface() const
     {
-        return QAccessible::queryAccessibleInterface(mBoard->cells());
+        return QAccessible::queryAccessibleInterface(Cells(mBoard));
     }
     QAction *item(const char *name) const
     {
@@ -123,7 +124,7 @@ void TestBoardAccessible::boardIsATableOfNamedCells()
     for (const QString &sample : samples) {
         const int index = sample.section(QLatin1Char('='), 0, 0).toInt();
         QAccessibleInterface *cell
-            = QAccessible::queryAccessibleInterface(mBoard->cells()->cell(index));
+            = QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(index));
         QCOMPARE(cell->text(QAccessible::Name), sample.section(QLatin1Char('='), 1));
         QCOMPARE(cell->role(), QAccessible::Cell);
         QCOMPARE(cell->parent(), board);
@@ -152,18 +153,18 @@ void TestBoardAccessible::namesFollowEveryMove()
         ++pauses;
         int unlike = 0;
         for (int index = 1; index <= 64; ++index)
-            unlike += QAccessible::queryAccessibleInterface(mBoard->cells()->cell(index))
+            unlike += QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(index))
                           ->text(QAccessible::Name)
                 != ExpectedName(index);
         QVERIFY(unlike <= 1);
     };
-    QTest::keyClick(mBoard->cells(), Qt::Key_Left);
-    QTest::keyClick(mBoard->cells(), Qt::Key_Space); // red (3, 4), then the computer's reply
+    QTest::keyClick(Cells(mBoard), Qt::Key_Left);
+    QTest::keyClick(Cells(mBoard), Qt::Key_Space); // red (3, 4), then the computer's reply
     mFixture->clock.onWait = nullptr;
     QVERIFY(pauses >= 3);
     QVERIFY(gintBoard != before);
     QCOMPARE(
-        QAccessible::queryAccessibleInterface(mBoard->cells()->cell(27))->text(QAccessible::Name),
+        QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(27))->text(QAccessible::Name),
         QStringLiteral("3 の 4、赤"));
     verifyNamesMatchGrid();
 
@@ -174,20 +175,20 @@ void TestBoardAccessible::namesFollowEveryMove()
     item("Menu_Setting_Pattern_Type4")->trigger();
     verifyNamesMatchGrid();
     QCOMPARE(
-        QAccessible::queryAccessibleInterface(mBoard->cells()->cell(10))->text(QAccessible::Name),
+        QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(10))->text(QAccessible::Name),
         QStringLiteral("2 の 2、壁"));
 }
 
 void TestBoardAccessible::focusCellIsTheFocusedChild()
 {
     QAccessibleInterface *board = boardInterface();
-    QVERIFY(mBoard->cells()->hasFocus());
+    QVERIFY(Cells(mBoard)->hasFocus());
     QCOMPARE(board->focusChild()->text(QAccessible::Name), QStringLiteral("4 の 4、白"));
-    QTest::keyClick(mBoard->cells(), Qt::Key_Up);
+    QTest::keyClick(Cells(mBoard), Qt::Key_Up);
     QAccessibleInterface *focused = board->focusChild();
     QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("4 の 5、赤"));
     QVERIFY(focused->state().focused);
-    QVERIFY(!QAccessible::queryAccessibleInterface(mBoard->cells()->cell(28))->state().focused);
+    QVERIFY(!QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(28))->state().focused);
 }
 
 void TestBoardAccessible::pressActionPlaysTheCell_data()
@@ -224,25 +225,24 @@ void TestBoardAccessible::pressActionPlaysTheCell()
     item("Menu_Setting_Player_Type3")->trigger();
     if (started)
         item("Menu_File_Start")->trigger();
-    QAccessibleInterface *cell
-        = QAccessible::queryAccessibleInterface(mBoard->cells()->cell(index));
+    QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(index));
     QAccessibleActionInterface *actions = cell->actionInterface();
     QVERIFY(actions);
     QCOMPARE(actions->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     actions->doAction(QAccessibleActionInterface::pressAction());
     QTest::qWait(50);
     QCOMPARE(cell->text(QAccessible::Name), name);
-    QCOMPARE(mBoard->statusLabel()->text(), status);
-    QCOMPARE(catcher.boxes.size(), std::size_t(box.isEmpty() ? 0 : 1));
+    QCOMPARE(StatusLabel(mBoard)->text(), status);
+    QCOMPARE(watcher.seen.size(), std::size_t(box.isEmpty() ? 0 : 1));
     if (!box.isEmpty())
-        QCOMPARE(catcher.boxes[0].text, box);
+        QCOMPARE(watcher.seen[0].text, box);
     verifyNamesMatchGrid();
 }
 
 void TestBoardAccessible::statusTextIsNamed()
 {
-    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(mBoard->statusLabel());
+    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(StatusLabel(mBoard));
     QVERIFY(label);
     QCOMPARE(label->parent()->role(), QAccessible::StatusBar);
     item("Menu_File_Start")->trigger();

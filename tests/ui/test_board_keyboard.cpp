@@ -3,6 +3,7 @@
 // Enter exactly as by a click, on the board window and in a network match.
 #include "board.h"
 #include "board_cells.h"
+#include "message_box_watcher.h"
 #include "peer_message.h"
 #include "peer_session.h"
 #include "shown_board.h"
@@ -117,10 +118,10 @@ private:
     void keys(const QList<Qt::Key> &sequence)
     {
         for (Qt::Key key : sequence)
-            QTest::keyClick(mBoard->cells(), key);
+            QTest::keyClick(Cells(mBoard), key);
     }
-    BoardCells *board() const { return mBoard->cells(); }
-    QString status() const { return mBoard->statusLabel()->text(); }
+    BoardCells *board() const { return Cells(mBoard); }
+    QString status() const { return StatusLabel(mBoard)->text(); }
     QAction *item(const char *name) const
     {
         return mBoard->findChild<QAction *>(QLatin1String(name));
@@ -153,7 +154,7 @@ void TestBoardKeyboard::cleanup()
 
 Outcome TestBoardKeyboard::play(const QString &how, int index, FakePeer *peer)
 {
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     const qsizetype sentBefore = peer ? peer->received.size() : 0;
     if (how == QLatin1String("click")) {
         QTest::mouseClick(board()->cell(index), Qt::LeftButton);
@@ -178,7 +179,7 @@ Outcome TestBoardKeyboard::play(const QString &how, int index, FakePeer *peer)
     }
     QTest::qWait(50);
     Outcome outcome {gintBoard, status(), {}, {}};
-    for (const CaughtBox &box : catcher.boxes)
+    for (const MessageBoxWatcher::Seen &box : watcher.seen)
         outcome.boxes.push_back(box.title + QLatin1Char('|') + box.text + QLatin1Char('|')
             + QString::number(int(box.icon)));
     if (peer) {
@@ -236,10 +237,10 @@ void TestBoardKeyboard::arrowsMoveTheFocusCell()
     if (pattern == 2 && expected == 1) {
         item("Menu_File_Start")->trigger();
         const Grid before = gintBoard;
-        MessageBoxCatcher catcher;
+        MessageBoxWatcher watcher;
         QTest::keyClick(board(), Qt::Key_Space);
         QTest::qWait(50);
-        QVERIFY(catcher.boxes.empty());
+        QVERIFY(watcher.seen.empty());
         QCOMPARE(gintBoard, before);
     }
 }
@@ -319,7 +320,7 @@ void TestBoardKeyboard::heldKeys()
     item("Menu_File_Start")->trigger();
     keys(before);
     const Grid start = gintBoard;
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     auto send = [this, held](QEvent::Type type, bool autoRepeat) {
         QKeyEvent event(type, held, Qt::NoModifier, QString(), autoRepeat);
         QApplication::sendEvent(board(), &event);
@@ -338,7 +339,7 @@ void TestBoardKeyboard::heldKeys()
         for (int y = 1; y <= 8; ++y)
             changed += gintBoard[x][y] != start[x][y];
     QCOMPARE(changed, stonesChanged);
-    QCOMPARE(catcher.boxes.size(), std::size_t(boxes));
+    QCOMPARE(watcher.seen.size(), std::size_t(boxes));
     QCOMPARE(status(),
         stonesChanged ? QStringLiteral("後手(白)の番です．")
                       : QStringLiteral("先手(赤)の番です．"));
@@ -360,14 +361,14 @@ void TestBoardKeyboard::lockedBoardIgnoresKeys()
         item("Menu_File_Stop")->trigger();
     }
     const Grid before = gintBoard;
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     // (3, 4) would be a legal first move; (4, 4) an occupied one.
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(board(), key);
     QTest::qWait(50);
     QCOMPARE(board()->focusIndex(), 27);
     QCOMPARE(gintBoard, before);
-    QVERIFY(catcher.boxes.empty());
+    QVERIFY(watcher.seen.empty());
     QCOMPARE(status(), QString());
 }
 
@@ -425,9 +426,9 @@ void TestBoardKeyboard::focusMarkOnlyAfterArrowKeys()
     SaveArtefact(mBoard->grab().toImage(), "board_before_keys.png");
     QCOMPARE(CellsUnlikeTheirPictures(board()), QStringList());
     // Space plays the starting (4, 4), taken: the box, and still no mark.
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     QTest::keyClick(board(), Qt::Key_Space);
-    QCOMPARE(catcher.boxes.size(), std::size_t(1));
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
     QCOMPARE(CellsUnlikeTheirPictures(board()), QStringList());
 
     // The mark follows the arrow keys, on blue, on a white and on a red stone.
@@ -453,7 +454,7 @@ void TestBoardKeyboard::focusMarkOnlyAfterArrowKeys()
     QCOMPARE(CellsUnlikeTheirPictures(board()), QStringList {QStringLiteral("35")});
     // And so does a click on a cell, played or not.
     QTest::mouseClick(board()->cell(1), Qt::LeftButton);
-    QCOMPARE(catcher.boxes.size(), std::size_t(2));
+    QCOMPARE(watcher.seen.size(), std::size_t(2));
     QCOMPARE(CellsUnlikeTheirPictures(board()), QStringList());
     SaveArtefact(mBoard->grab().toImage(), "board_after_click.png");
 }

@@ -4,9 +4,10 @@
 #include "board_cells.h"
 #include "frm_board.h"
 #include "frm_msg_board.h"
+#include "message_box_watcher.h"
 #include "painted.h"
 #include "program_exit.h"
-#include "ui_test_support.h"
+#include "shown_board.h"
 
 #include <QtTest>
 
@@ -134,28 +135,24 @@ private:
     // Grabs the window and compares every cell with `stones` (cell index -> look; any other
     // cell is expected empty). Returns the first difference, or nothing.
     QString boardDiffers(const std::map<int, Look> &stones) const;
-    void click(int index) { QTest::mouseClick(mBoard->cells()->cell(index), Qt::LeftButton); }
+    void click(int index) { QTest::mouseClick(Cells(mBoard)->cell(index), Qt::LeftButton); }
 
-    std::unique_ptr<RecordingClock> mClock;
-    std::unique_ptr<frmBoard> mBoard;
+    std::unique_ptr<ShownBoard> mFixture;
+    frmBoard *mBoard = nullptr;
 };
 
 void TestBoardPixels::init()
 {
-    SetExitHook([](int) {});
-    mClock = std::make_unique<RecordingClock>();
-    mBoard = std::make_unique<frmBoard>(nullptr, LanPorts::anyFree());
-    mBoard->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mBoard.get()));
+    mFixture = std::make_unique<ShownBoard>();
+    QVERIFY(mFixture->open());
+    mBoard = mFixture->window.get();
 }
 
 void TestBoardPixels::cleanup()
 {
     QApplication::setPalette(QPalette());
-    mBoard.reset();
-    delete frmMsgBoard::loaded();
-    mClock.reset();
-    SetExitHook({});
+    mBoard = nullptr;
+    mFixture.reset();
 }
 
 QString TestBoardPixels::boardDiffers(const std::map<int, Look> &stones) const
@@ -165,7 +162,7 @@ QString TestBoardPixels::boardDiffers(const std::map<int, Look> &stones) const
         mBoard->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // The block of cells starts 7 pixels (105 twips) into the black board area; cells lie
     // 21 pixels apart and show their picture inside a one-pixel border.
-    const QPoint board = mBoard->cells()->mapTo(mBoard.get(), QPoint(0, 0));
+    const QPoint board = Cells(mBoard)->mapTo(mBoard, QPoint(0, 0));
     if ((shot.pixel(board + QPoint(3, 3)) | 0xff000000) != kBlack)
         return QStringLiteral("the margin is not black");
     for (int y = 1; y <= 8; ++y) {
@@ -214,9 +211,9 @@ void TestBoardPixels::movesByClicksAndStop()
     position[Index(4, 4)] = Look::White;
     QCOMPARE(boardDiffers(position), QString());
     // An illegal click changes nothing on the board.
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     click(Index(1, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), std::size_t(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.seen.size(), std::size_t(1), 5000);
     QCOMPARE(boardDiffers(position), QString());
     mBoard->controller().Menu_File_Stop_Click();
     QCOMPARE(boardDiffers(kStart), QString());
@@ -247,10 +244,10 @@ void TestBoardPixels::gridLinesAreEvenAndBlack()
     QFETCH(bool, dark);
     if (dark)
         QApplication::setPalette(DarkPalette());
-    mBoard->cells()->update();
+    Cells(mBoard)->update();
     QCoreApplication::processEvents();
-    const QImage shot = mBoard->cells()->grab().toImage();
-    const qreal ratio = mBoard->cells()->devicePixelRatioF();
+    const QImage shot = Cells(mBoard)->grab().toImage();
+    const qreal ratio = Cells(mBoard)->devicePixelRatioF();
     QDir().mkpath(QStringLiteral(TEKKORO_ARTEFACTS));
     shot.save(QStringLiteral(TEKKORO_ARTEFACTS "/grid_%1_x%2.png")
                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("system"))

@@ -4,9 +4,10 @@
 #include "board_cells.h"
 #include "frm_board.h"
 #include "frm_msg_board.h"
+#include "message_box_watcher.h"
 #include "peer_session.h"
 #include "program_exit.h"
-#include "ui_test_support.h"
+#include "shown_board.h"
 
 #include <QAction>
 #include <QLabel>
@@ -93,8 +94,8 @@ private:
     {
         return mBoard->findChild<QAction *>(QLatin1String(name));
     }
-    BoardCell *cell(int index) const { return mBoard->cells()->cell(index); }
-    QString status() const { return mBoard->statusLabel()->text(); }
+    BoardCell *cell(int index) const { return Cells(mBoard)->cell(index); }
+    QString status() const { return StatusLabel(mBoard)->text(); }
     void click(int index) { QTest::mouseClick(cell(index), Qt::LeftButton); }
     // Every cell shows the picture of its square's value (walls: hidden).
     void verifyCellsMatchGrid()
@@ -108,28 +109,22 @@ private:
         }
     }
 
-    std::unique_ptr<RecordingClock> mClock;
-    std::unique_ptr<frmBoard> mBoard;
-    std::vector<int> mExits;
+    std::unique_ptr<ShownBoard> mFixture;
+    frmBoard *mBoard = nullptr;
 };
 
 void TestBoardWindow::init()
 {
-    mExits.clear();
-    SetExitHook([this](int code) { mExits.push_back(code); });
-    mClock = std::make_unique<RecordingClock>();
-    mBoard = std::make_unique<frmBoard>(nullptr, LanPorts::anyFree());
-    mBoard->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mBoard.get()));
-    mClock->waits.clear();
+    mFixture = std::make_unique<ShownBoard>();
+    QVERIFY(mFixture->open());
+    mBoard = mFixture->window.get();
+    mFixture->clock.waits.clear();
 }
 
 void TestBoardWindow::cleanup()
 {
-    mBoard.reset();
-    delete frmMsgBoard::loaded();
-    mClock.reset();
-    SetExitHook({});
+    mBoard = nullptr;
+    mFixture.reset();
 }
 
 void TestBoardWindow::windowLayout()
@@ -147,7 +142,7 @@ void TestBoardWindow::windowLayout()
     QCOMPARE(mBoard->centralWidget()->geometry(), QRect(0, menuHeight, 183, 185));
     QCOMPARE(mBoard->statusBar()->geometry(), QRect(0, menuHeight + 185, 183, 22));
     QLabel *label = mBoard->findChild<QLabel *>(QStringLiteral("stbInformation"));
-    QCOMPARE(label, mBoard->statusLabel());
+    QCOMPARE(label, StatusLabel(mBoard));
     QVERIFY2(label->width() >= 179, qPrintable(QString::number(label->width())));
     QVERIFY(label->font().families().contains(QStringLiteral("ＭＳ Ｐゴシック")));
 
@@ -268,8 +263,8 @@ void TestBoardWindow::boardFontHasEveryGlyphItShows()
     for (const QAction *menu : mBoard->menuBar()->actions())
         texts << menu->text().remove(QLatin1Char('&'));
     QCOMPARE(texts.size(), 5);
-    for (const QWidget *widget : {static_cast<QWidget *>(mBoard->menuBar()),
-             static_cast<QWidget *>(mBoard->statusLabel())}) {
+    for (const QWidget *widget :
+        {static_cast<QWidget *>(mBoard->menuBar()), static_cast<QWidget *>(StatusLabel(mBoard))}) {
         const QRawFont raw = QRawFont::fromFont(widget->font());
         QVERIFY(raw.isValid());
         for (const QString &text : texts)
@@ -303,19 +298,19 @@ void TestBoardWindow::boardAfterLoad()
 void TestBoardWindow::cellsIgnoreClicksAfterLoad()
 {
     const Grid before = gintBoard;
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     for (int index : {27, 1, 29})
         click(index);
     QTest::qWait(30);
     QCOMPARE(gintBoard, before);
-    QVERIFY(catcher.boxes.empty());
+    QVERIFY(watcher.seen.empty());
     QCOMPARE(status(), QString());
 }
 
 void TestBoardWindow::disabledCellsLookLikeEnabledOnes()
 {
     const QImage disabled = mBoard->centralWidget()->grab().toImage();
-    mBoard->cells()->setCellsEnabled(true);
+    Cells(mBoard)->setCellsEnabled(true);
     QCOMPARE(mBoard->centralWidget()->grab().toImage(), disabled);
 }
 
@@ -334,7 +329,7 @@ void TestBoardWindow::gameAgainstTheComputerByClicks()
     // What the window shows while the move and the reply are being played.
     int busyWaits = 0;
     int idleLooking = 0;
-    mClock->onWait = [&](double) {
+    mFixture->clock.onWait = [&](double) {
         ++busyWaits;
         bool anyEnabled = false;
         for (int index = 1; index <= 64; ++index)
@@ -344,16 +339,16 @@ void TestBoardWindow::gameAgainstTheComputerByClicks()
             ++idleLooking;
     };
     click(27); // (3, 4): closes the white stone at (4, 4)
-    mClock->onWait = nullptr;
+    mFixture->clock.onWait = nullptr;
 
     QVERIFY(busyWaits > 0);
     QCOMPARE(idleLooking, 0);
     // Red's stone, its reversal, the computer's pause, its stone and its reversals.
-    QCOMPARE(mClock->waits[0], 0.5);
+    QCOMPARE(mFixture->clock.waits[0], 0.5);
     for (int frame = 1; frame <= 9; ++frame)
-        QCOMPARE(mClock->waits[static_cast<std::size_t>(frame)], kFrameSeconds);
-    QCOMPARE(mClock->waits[10], 0.5);
-    QCOMPARE(mClock->waits[11], 0.5);
+        QCOMPARE(mFixture->clock.waits[static_cast<std::size_t>(frame)], kFrameSeconds);
+    QCOMPARE(mFixture->clock.waits[10], 0.5);
+    QCOMPARE(mFixture->clock.waits[11], 0.5);
     QCOMPARE(gintBoard[3][4], 1);
     int stones = 0;
     for (int x = 1; x <= 8; ++x)
@@ -395,10 +390,10 @@ void TestBoardWindow::illegalMoveBox()
 {
     item("Menu_File_Start")->trigger();
     const Grid before = gintBoard;
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     click(1);
-    QCOMPARE(catcher.boxes.size(), std::size_t(1));
-    const CaughtBox &box = catcher.boxes[0];
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    const MessageBoxWatcher::Seen &box = watcher.seen[0];
     QCOMPARE(box.title, QStringLiteral("Tekkoro"));
     QCOMPARE(box.text, QStringLiteral("入力箇所が不適切です．"));
     QCOMPARE(box.icon, QMessageBox::Warning);
@@ -424,10 +419,10 @@ void TestBoardWindow::passBannerThenResultBox()
     QCOMPARE(status(), kRedTurn);
     QVERIFY(mBoard->cells()->cellsEnabled());
 
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     click(3);
-    QCOMPARE(catcher.boxes.size(), std::size_t(1));
-    const CaughtBox &box = catcher.boxes[0];
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    const MessageBoxWatcher::Seen &box = watcher.seen[0];
     QCOMPARE(box.title, QStringLiteral("Tekkoro"));
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -457,7 +452,8 @@ void TestBoardWindow::boxNamesEachPortThatCouldNotBeBound()
 {
     QFETCH(bool, receiveTaken);
     QFETCH(bool, sendTaken);
-    mBoard.reset();
+    mBoard = nullptr;
+    mFixture->window.reset();
     QUdpSocket receiveHolder;
     QUdpSocket sendHolder;
     LanPorts ports = LanPorts::anyFree();
@@ -470,11 +466,12 @@ void TestBoardWindow::boxNamesEachPortThatCouldNotBeBound()
         *port = holder->localPort();
         lines += QStringLiteral("UDP ポート %1 はほかのプログラムが使っています．\n").arg(*port);
     }
-    MessageBoxCatcher catcher;
-    mBoard = std::make_unique<frmBoard>(nullptr, ports);
+    MessageBoxWatcher watcher;
+    mFixture->window = std::make_unique<frmBoard>(nullptr, ports);
+    mBoard = mFixture->window.get();
     mBoard->show();
-    QTRY_COMPARE(catcher.boxes.size(), std::size_t(1));
-    const CaughtBox &box = catcher.boxes[0];
+    QTRY_COMPARE(watcher.seen.size(), std::size_t(1));
+    const MessageBoxWatcher::Seen &box = watcher.seen[0];
     QCOMPARE(box.title, QStringLiteral("Tekkoro"));
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -486,7 +483,7 @@ void TestBoardWindow::boxNamesEachPortThatCouldNotBeBound()
     item("Menu_File_Start")->trigger();
     click(27);
     QCOMPARE(status(), kWhiteTurn);
-    QCOMPARE(catcher.boxes.size(), std::size_t(1));
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
 }
 
 void TestBoardWindow::setStoneShowsPictures_data()
@@ -543,14 +540,14 @@ void TestBoardWindow::turnStonePaintsEveryFrameInOrder()
                                                  : int(picture) - int(StonePicture::Frame1) + 1;
         events << QString::number(frame);
     });
-    mClock->waits.clear();
+    mFixture->clock.waits.clear();
     bool gridAheadOfFrames = true;
-    mClock->onWait = [&](double) {
+    mFixture->clock.onWait = [&](double) {
         events << QStringLiteral("wait");
         gridAheadOfFrames = gridAheadOfFrames && gintBoard[6][3] == to;
     };
     TurnStone(6, 3, static_cast<std::int16_t>(to));
-    mClock->onWait = nullptr;
+    mFixture->clock.onWait = nullptr;
 
     QStringList expected;
     for (int frame : frames)
@@ -560,7 +557,7 @@ void TestBoardWindow::turnStonePaintsEveryFrameInOrder()
         events.removeLast();
     QCOMPARE(events, expected);
     QVERIFY(gridAheadOfFrames);
-    QCOMPARE(mClock->waits, std::vector<double>(9, kFrameSeconds));
+    QCOMPARE(mFixture->clock.waits, std::vector<double>(9, kFrameSeconds));
     // It ends on the picture SetStone shows for the same value.
     QCOMPARE(RenderStonePicture(target->picture()), RenderStonePicture(PictureOfValue(to)));
 }
@@ -601,13 +598,13 @@ void TestBoardWindow::closingEndsTheProgram()
         mBoard->close();
     } else if (how == QLatin1String("busy")) {
         item("Menu_Setting_Player_Type2")->trigger();
-        mClock->onWait = [this](double) {
-            if (mExits.empty())
+        mFixture->clock.onWait = [this](double) {
+            if (mFixture->exits.empty())
                 mBoard->close();
         };
         item("Menu_File_Start")->trigger();
-        mClock->onWait = nullptr;
-        QVERIFY(!mClock->waits.empty());
+        mFixture->clock.onWait = nullptr;
+        QVERIFY(!mFixture->clock.waits.empty());
     } else {
         item("Menu_File_Start")->trigger();
         bool boxOpen = false;
@@ -624,7 +621,7 @@ void TestBoardWindow::closingEndsTheProgram()
         click(1);
         QVERIFY(boxOpen);
     }
-    QCOMPARE(mExits, std::vector<int>({0}));
+    QCOMPARE(mFixture->exits, std::vector<int>({0}));
 }
 
 QTEST_MAIN(TestBoardWindow)

@@ -5,9 +5,10 @@
 // peer is a raw socket that reads every UDP datagram and writes its own headers (root).
 #include "board.h"
 #include "frm_board.h"
+#include "message_box_watcher.h"
 #include "peer_session.h"
 #include "program_exit.h"
-#include "ui_test_support.h"
+#include "recording_clock.h"
 
 #include <QLabel>
 #include <QSocketNotifier>
@@ -146,7 +147,7 @@ void TestShippedPorts::challengeAndReplyOnTheShippedPorts()
     QFETCH(quint16, firstReplyFrom);
     RawPeer peer;
     QVERIFY2(peer.isOpen(), "no raw socket");
-    MessageBoxCatcher catcher;
+    MessageBoxWatcher watcher;
     mBoard = std::make_unique<frmBoard>();
     mBoard->show();
     QVERIFY(QTest::qWaitForWindowExposed(mBoard.get()));
@@ -179,7 +180,7 @@ void TestShippedPorts::challengeAndReplyOnTheShippedPorts()
         for (int y = 1; y <= 8; ++y)
             walls += gintBoard[x][y] == kWall;
     QCOMPARE(walls, 0);
-    QVERIFY(catcher.boxes.empty());
+    QVERIFY(watcher.seen.empty());
 }
 
 int main(int argc, char *argv[])

@@ -4,8 +4,7 @@
 // Shared by the test of the pauses and their benchmark.
 #pragma once
 
-#include "board_cells.h"
-#include "frm_board.h"
+#include "board_widgets.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -34,7 +33,7 @@ inline OpeningPauses TimeComputerOpening(frmBoard &board)
     QElapsedTimer clock;
     std::vector<QMetaObject::Connection> connections;
     for (int index = 1; index <= 64; ++index) {
-        BoardCell *cell = board.cells()->cell(index);
+        BoardCell *cell = Cells(&board)->cell(index);
         connections.push_back(
             QObject::connect(cell, &BoardCell::painted, [&paints, &clock, index](StonePicture p) {
                 paints.push_back({index, p, clock.nsecsElapsed()});

@@ -3,21 +3,23 @@
 // of ending the test, and removed with the banner it may have opened.
 #pragma once
 
+#include "board_widgets.h"
 #include "frm_board.h"
 #include "frm_msg_board.h"
 #include "program_exit.h"
-#include "ui_test_support.h"
+#include "recording_clock.h"
 
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 class ShownBoard final
 {
 public:
     ShownBoard()
     {
-        SetExitHook([](int) {});
+        SetExitHook([this](int code) { exits.push_back(code); });
     }
     ~ShownBoard()
     {
@@ -38,4 +40,5 @@ public:
 
     RecordingClock clock; // outlives the window
     std::unique_ptr<frmBoard> window;
+    std::vector<int> exits; // the codes the program would have ended with
 };

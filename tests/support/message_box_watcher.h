@@ -19,13 +19,13 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
-        int buttonCount;
-        bool okButton;
+        QMessageBox::StandardButtons buttons;
+        int buttonCount; // standard or not
     };
 
     MessageBoxWatcher()
     {
-        mTimer.setInterval(10);
+        mTimer.setInterval(5);
         QObject::connect(&mTimer, &QTimer::timeout, [this] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(widget);
@@ -33,7 +33,7 @@ public:
                     continue;
                 box->setProperty("watched", true);
                 seen.push_back({box->windowTitle(), box->text(), box->icon(),
-                    int(box->buttons().size()), box->button(QMessageBox::Ok) != nullptr});
+                    box->standardButtons(), int(box->buttons().size())});
                 if (onShown)
                     onShown(box);
                 if (!box)
@@ -47,6 +47,8 @@ public:
         });
         mTimer.start();
     }
+    MessageBoxWatcher(const MessageBoxWatcher &) = delete;
+    MessageBoxWatcher &operator=(const MessageBoxWatcher &) = delete;
 
     std::vector<Seen> seen;
     std::function<void(QMessageBox *box)> onShown; // runs while the box is up
