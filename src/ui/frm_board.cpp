@@ -332,11 +332,6 @@ void frmBoard::speakNow()
     mNotices->say(text);
 }
 
-QString frmBoard::lastSpoken() const
-{
-    return mNotices->lastText();
-}
-
 void frmBoard::sendMove(std::int16_t index)
 {
     mLan->session().sendPut(index);

@@ -49,9 +49,6 @@ public:
     void reportMove(std::int16_t side, std::int16_t index, std::int16_t turned) override;
     void sendMove(std::int16_t index) override;
 
-    // What a screen reader was given to say last, as one text.
-    QString lastSpoken() const;
-
     // A second copy was started: the running board comes to the front (restored when
     // minimized). Returns whether it is kept on top.
     bool bringToFront();

@@ -47,7 +47,6 @@ void SpokenNotices::say(const QString &text)
 {
     QWidget *notice = mNotices[mNext];
     mNext = (mNext + 1) % mNotices.size();
-    mLast = text;
     // Shown again only from hidden: the showing is what a screen reader hears.
     notice->hide();
     notice->setAccessibleName(text);

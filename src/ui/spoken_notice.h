@@ -20,13 +20,10 @@ public:
     explicit SpokenNotices(QWidget *window);
 
     void say(const QString &text);
-    // The text said last; empty before the first.
-    QString lastText() const { return mLast; }
 
 private:
     // Several in turn: a screen reader reads a notice's name some time after its showing was
     // told, and must not find it changed to the next line by then.
     std::array<QWidget *, 4> mNotices {};
     std::size_t mNext = 0;
-    QString mLast;
 };

@@ -283,7 +283,7 @@ void TestBoardWindow::boardAfterLoad()
                                                                  : StonePicture::None;
         QCOMPARE(cell(index)->picture(), expected);
         QVERIFY(cell(index)->isVisible());
-        QVERIFY(!mBoard->cells()->cellsEnabled());
+        QVERIFY(!Cells(mBoard)->cellsEnabled());
     }
     verifyCellsMatchGrid();
     QCOMPARE(status(), QString());
@@ -323,7 +323,7 @@ void TestBoardWindow::gameAgainstTheComputerByClicks()
     QVERIFY(!item("Menu_File_Challenge")->isEnabled());
     QVERIFY(!item("Menu_Setting_Player_Type1")->isEnabled());
     QVERIFY(!item("Menu_Setting_Pattern_Type4")->isEnabled());
-    QVERIFY(mBoard->cells()->cellsEnabled());
+    QVERIFY(Cells(mBoard)->cellsEnabled());
     QCOMPARE(mBoard->cursor().shape(), Qt::ArrowCursor);
 
     // What the window shows while the move and the reply are being played.
@@ -333,7 +333,7 @@ void TestBoardWindow::gameAgainstTheComputerByClicks()
         ++busyWaits;
         bool anyEnabled = false;
         for (int index = 1; index <= 64; ++index)
-            anyEnabled = anyEnabled || mBoard->cells()->cellsEnabled();
+            anyEnabled = anyEnabled || Cells(mBoard)->cellsEnabled();
         if (anyEnabled || mBoard->cursor().shape() != Qt::WaitCursor
             || item("Menu_File_Start")->isEnabled() || !item("Menu_File_Stop")->isEnabled())
             ++idleLooking;
@@ -358,14 +358,14 @@ void TestBoardWindow::gameAgainstTheComputerByClicks()
     verifyCellsMatchGrid();
     QCOMPARE(status(), kRedTurn);
     QCOMPARE(mBoard->cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(mBoard->cells()->cellsEnabled());
+    QVERIFY(Cells(mBoard)->cellsEnabled());
 
     item("Menu_File_Stop")->trigger();
     QCOMPARE(status(), QString());
     QVERIFY(item("Menu_File_Start")->isEnabled());
     QVERIFY(!item("Menu_File_Stop")->isEnabled());
     QVERIFY(item("Menu_Setting_Player_Type2")->isEnabled());
-    QVERIFY(!mBoard->cells()->cellsEnabled());
+    QVERIFY(!Cells(mBoard)->cellsEnabled());
     QCOMPARE(cell(27)->picture(), StonePicture::None);
     verifyCellsMatchGrid();
 }
@@ -400,7 +400,7 @@ void TestBoardWindow::illegalMoveBox()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(gintBoard, before);
     QCOMPARE(status(), kRedTurn);
-    QVERIFY(mBoard->cells()->cellsEnabled());
+    QVERIFY(Cells(mBoard)->cellsEnabled());
     QCOMPARE(mBoard->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -417,7 +417,7 @@ void TestBoardWindow::passBannerThenResultBox()
     QCOMPARE(banner->message(), QStringLiteral("後手(白)が手詰まりです．"));
     QCOMPARE(banner->showTime(), 2000);
     QCOMPARE(status(), kRedTurn);
-    QVERIFY(mBoard->cells()->cellsEnabled());
+    QVERIFY(Cells(mBoard)->cellsEnabled());
 
     MessageBoxWatcher watcher;
     click(3);
@@ -433,7 +433,7 @@ void TestBoardWindow::passBannerThenResultBox()
     QCOMPARE(status(), QString());
     QCOMPARE(cell(29)->picture(), StonePicture::MarkRed);
     QCOMPARE(cell(3)->picture(), StonePicture::None);
-    QVERIFY(!mBoard->cells()->cellsEnabled());
+    QVERIFY(!Cells(mBoard)->cellsEnabled());
     QVERIFY(item("Menu_File_Start")->isEnabled());
     verifyCellsMatchGrid();
 }
