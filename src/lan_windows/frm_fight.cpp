@@ -20,6 +20,7 @@
 #include <QRadioButton>
 
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,16 @@ QRadioButton *NewOption(
     option->setFont(PGothicFont(9.75));
     PlaceTwips(option, left, top, width, 225);
     return option;
+}
+
+// Where the option of the pattern numbered i + 1 stands in its frame: the four designed places,
+// or for another count of patterns an even share of the frame's width.
+int PatternOptionLeft(std::size_t i)
+{
+    static constexpr std::array<int, 4> kDesigned = {735, 1680, 2625, 3465};
+    if constexpr (std::size_t(kPatternCount) == kDesigned.size())
+        return kDesigned[i];
+    return 210 + int(i) * (4845 - 2 * 210) / kPatternCount;
 }
 
 QGroupBox *NewFrame(QWidget *parent, const QString &name, const QString &caption, int left, int top)
@@ -78,10 +89,9 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent)
 
     fraMasume
         = NewFrame(fraFightSetting, QStringLiteral("fraMasume"), QStringLiteral(u"桝目"), 210, 315);
-    const std::array<int, kPatternCount> patternLefts = {735, 1680, 2625, 3465};
-    for (std::size_t i = 0; i < patternLefts.size(); ++i)
+    for (std::size_t i = 0; i < mOptBoardPattern.size(); ++i)
         mOptBoardPattern[i] = NewOption(fraMasume, QStringLiteral("optBoardPattern(%1)").arg(i + 1),
-            PatternName(static_cast<std::int16_t>(i + 1)), patternLefts[i], 210, 855);
+            PatternName(static_cast<std::int16_t>(i + 1)), PatternOptionLeft(i), 210, 855);
 
     fraSenteGote = NewFrame(
         fraFightSetting, QStringLiteral("fraSenteGote"), QStringLiteral(u"先手／後手"), 210, 945);
@@ -104,9 +114,11 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent)
     cmdConnect->setFont(GothicFont(11.25));
     PlaceTwips(cmdConnect, 1995, 6195, 1695, 435);
 
-    const std::array<QWidget *, 12> tabOrder = {cmdReadMe, txtRecvMessage, mOptFightSelect[1],
-        mOptFightSelect[0], mOptBoardPattern[0], mOptBoardPattern[1], mOptBoardPattern[2],
-        mOptBoardPattern[3], mOptSenteGote[0], mOptSenteGote[1], txtSendMessage, cmdConnect};
+    std::vector<QWidget *> tabOrder
+        = {cmdReadMe, txtRecvMessage, mOptFightSelect[1], mOptFightSelect[0]};
+    tabOrder.insert(tabOrder.end(), mOptBoardPattern.begin(), mOptBoardPattern.end());
+    tabOrder.insert(
+        tabOrder.end(), {mOptSenteGote[0], mOptSenteGote[1], txtSendMessage, cmdConnect});
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

@@ -29,6 +29,28 @@ QGroupBox *NewFrame(QWidget *parent, const QString &name, const QString &caption
     return frame;
 }
 
+struct Placed
+{
+    int optionLeft, optionWidth, labelLeft, labelWidth;
+};
+
+// Where the option of the pattern numbered i + 1 and its label stand in their frame: the four
+// designed places, or for another count of patterns an even share of the frame's width.
+Placed PatternPlace(std::size_t i)
+{
+    static constexpr std::array<Placed, 4> kDesigned = {{
+        {630, 225, 945, 435},
+        {1680, 285, 1995, 540},
+        {2625, 285, 2940, 225},
+        {3465, 285, 3780, 435},
+    }};
+    if constexpr (std::size_t(kPatternCount) == kDesigned.size())
+        return kDesigned[i];
+    const int share = (4845 - 2 * 210) / kPatternCount;
+    const int left = 210 + int(i) * share;
+    return {left, 285, left + 315, share - 315};
+}
+
 // An option without text of its own and the label beside it.
 std::pair<QRadioButton *, QLabel *> NewLabelledOption(QWidget *parent, const QString &group,
     int index, const QString &text, int optionLeft, int optionWidth, int labelLeft, int labelWidth)
@@ -68,18 +90,8 @@ frmResponse::frmResponse(QWidget *parent) : ReceivedLetterWindow(3585, parent)
     fraSenteGote = NewFrame(fraFightSetting, QStringLiteral("fraSenteGote"),
         QStringLiteral(u"あなた"), 210, 945, 4845, 540);
 
-    struct Placed
-    {
-        int optionLeft, optionWidth, labelLeft, labelWidth;
-    };
-    static constexpr std::array<Placed, kPatternCount> patterns = {{
-        {630, 225, 945, 435},
-        {1680, 285, 1995, 540},
-        {2625, 285, 2940, 225},
-        {3465, 285, 3780, 435},
-    }};
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-        const Placed &p = patterns[i];
+    for (std::size_t i = 0; i < mOptBoardPattern.size(); ++i) {
+        const Placed p = PatternPlace(i);
         std::tie(mOptBoardPattern[i], mLblBoardPattern[i])
             = NewLabelledOption(fraMasume, QStringLiteral("BoardPattern"), int(i + 1),
                 PatternName(static_cast<std::int16_t>(i + 1)), p.optionLeft, p.optionWidth,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The dispatcher and the messages the session sends, through fake links and windows and the
 // real game controller.
+#include "board_patterns.h"
 #include "lan_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,9 @@ namespace {
 // datagram that the prepared state would otherwise act on.
 struct DropCase
 {
-    const char *name;
+    std::string name;
     std::function<void(Session &)> prepare;
-    const char *text;
+    std::string text;
     const char *fromAddress;
     std::uint16_t fromPort = PeerSession::kPeerSendPort;
 };
@@ -89,11 +90,12 @@ const std::vector<DropCase> &DropCases()
         {"RESPONSE answer not a number", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,yes,3,2,",
             "10.0.0.2"},
         {"RESPONSE pattern 0", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,1,0,2,", "10.0.0.2"},
-        {"RESPONSE pattern 5", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,1,5,2,", "10.0.0.2"},
+        {"RESPONSE pattern past the last", SentChallengeToBravo,
+            "RESPONSE,ALPHA,BRAVO,1," + std::to_string(kPatternCount + 1) + ",2,", "10.0.0.2"},
         {"RESPONSE pattern 0.5 (rounds to 0)", SentChallengeToBravo,
             "RESPONSE,ALPHA,BRAVO,1,0.5,2,", "10.0.0.2"},
-        {"RESPONSE pattern 4.6 (rounds to 5)", SentChallengeToBravo,
-            "RESPONSE,ALPHA,BRAVO,1,4.6,2,", "10.0.0.2"},
+        {"RESPONSE pattern that rounds past the last", SentChallengeToBravo,
+            "RESPONSE,ALPHA,BRAVO,1," + std::to_string(kPatternCount) + ".6,2,", "10.0.0.2"},
         {"RESPONSE pattern -1", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,1,-1,2,", "10.0.0.2"},
         {"RESPONSE pattern beyond 16 bits", SentChallengeToBravo, "RESPONSE,ALPHA,BRAVO,1,65537,2,",
             "10.0.0.2"},

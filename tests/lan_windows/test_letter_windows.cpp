@@ -23,18 +23,22 @@
 
 namespace {
 
+// The match settings of the letter, by name: an option for every pattern, and the two sides.
+QStringList LetterSettings()
+{
+    QStringList names;
+    for (int i = 1; i <= kPatternCount; ++i)
+        names << QStringLiteral("optBoardPattern(%1)").arg(i);
+    return names << QStringLiteral("optSenteGote(1)") << QStringLiteral("optSenteGote(2)");
+}
+
+const QStringList kLetterSettings = LetterSettings();
+
 // Everything "開封" enables in the letter, by name.
 const QStringList kLetterChoices
-    = {QStringLiteral("optFightSelect(1)"), QStringLiteral("optFightSelect(2)"),
-        QStringLiteral("optBoardPattern(1)"), QStringLiteral("optBoardPattern(2)"),
-        QStringLiteral("optBoardPattern(3)"), QStringLiteral("optBoardPattern(4)"),
-        QStringLiteral("optSenteGote(1)"), QStringLiteral("optSenteGote(2)"),
-        QStringLiteral("txtSendMessage"), QStringLiteral("cmdConnect")};
-
-const QStringList kLetterSettings
-    = {QStringLiteral("optBoardPattern(1)"), QStringLiteral("optBoardPattern(2)"),
-        QStringLiteral("optBoardPattern(3)"), QStringLiteral("optBoardPattern(4)"),
-        QStringLiteral("optSenteGote(1)"), QStringLiteral("optSenteGote(2)")};
+    = QStringList {QStringLiteral("optFightSelect(1)"), QStringLiteral("optFightSelect(2)")}
+    + kLetterSettings
+    + QStringList {QStringLiteral("txtSendMessage"), QStringLiteral("cmdConnect")};
 
 QWidget *Child(QWidget *window, const QString &name)
 {
@@ -275,19 +279,29 @@ void TestLetterWindows::letterLayoutAndTabOrder()
     QCOMPARE(letter.fraFightSetting->geometry(), QRect(14, 182, 351, 113));
     QCOMPARE(letter.fraMasume->geometry(), QRect(14, 21, 323, 36));
     QCOMPARE(letter.fraSenteGote->geometry(), QRect(14, 63, 323, 36));
-    QCOMPARE(letter.optBoardPattern(4)->parentWidget(), letter.fraMasume);
-    QCOMPARE(letter.optBoardPattern(4)->geometry(), QRect(231, 14, 57, 15));
+    for (int i = 1; i <= kPatternCount; ++i) {
+        QRadioButton *option = letter.optBoardPattern(i);
+        QCOMPARE(option->parentWidget(), letter.fraMasume);
+        QVERIFY(QRect(QPoint(), letter.fraMasume->size()).contains(option->geometry()));
+        if (i > 1)
+            QVERIFY(letter.optBoardPattern(i - 1)->x() < option->x());
+    }
+    // The place drawn for the last of the four patterns the window was designed with.
+    if (kPatternCount == 4)
+        QCOMPARE(letter.optBoardPattern(4)->geometry(), QRect(231, 14, 57, 15));
     QCOMPARE(letter.optSenteGote(2)->parentWidget(), letter.fraSenteGote);
     QCOMPARE(letter.optSenteGote(2)->geometry(), QRect(182, 14, 78, 15));
     QCOMPARE(letter.txtSendMessage->geometry(), QRect(14, 322, 351, 78));
     QCOMPARE(letter.cmdConnect->geometry(), QRect(133, 413, 113, 29));
     QVERIFY(!letter.optFightSelect(0));
-    QVERIFY(!letter.optBoardPattern(5));
+    QVERIFY(!letter.optBoardPattern(kPatternCount + 1));
 
-    const std::vector<QWidget *> order = {letter.cmdReadMe, letter.txtRecvMessage,
-        letter.optFightSelect(2), letter.optFightSelect(1), letter.optBoardPattern(1),
-        letter.optBoardPattern(2), letter.optBoardPattern(3), letter.optBoardPattern(4),
-        letter.optSenteGote(1), letter.optSenteGote(2), letter.txtSendMessage, letter.cmdConnect};
+    std::vector<QWidget *> order = {letter.cmdReadMe, letter.txtRecvMessage,
+        letter.optFightSelect(2), letter.optFightSelect(1)};
+    for (int i = 1; i <= kPatternCount; ++i)
+        order.push_back(letter.optBoardPattern(i));
+    order.insert(order.end(),
+        {letter.optSenteGote(1), letter.optSenteGote(2), letter.txtSendMessage, letter.cmdConnect});
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget *next = order[i - 1]->nextInFocusChain();
         while (next->focusPolicy() == Qt::NoFocus || next->focusProxy())
@@ -416,10 +430,11 @@ void TestLetterWindows::replyShowsSidesFromTheReadersView()
 
     const QStringList patterns = {QStringLiteral(u"ﾉｰﾏﾙ"), QStringLiteral(u"ﾊﾞｯﾃﾝ"),
         QStringLiteral(u"ｺﾒ"), QStringLiteral(u"ﾀﾝﾎﾞ")};
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= kPatternCount; ++i) {
         QVERIFY(reply.optBoardPattern(i)->text().isEmpty());
         QVERIFY(!reply.optBoardPattern(i)->isEnabled());
-        QCOMPARE(reply.lblBoardPattern(i)->text(), patterns[i - 1]);
+        if (i <= patterns.size())
+            QCOMPARE(reply.lblBoardPattern(i)->text(), patterns[i - 1]);
         QVERIFY(reply.optBoardPattern(i)->x() < reply.lblBoardPattern(i)->x());
     }
     for (int i = 1; i <= 2; ++i) {

@@ -252,7 +252,7 @@ void TestPeerWindowsQt::replyOutsideTheOptionsIsRefused_data()
     QTest::addColumn<int>("pattern");
     QTest::addColumn<int>("side");
     QTest::newRow("pattern 0") << 0 << 1;
-    QTest::newRow("pattern 5") << 5 << 1;
+    QTest::newRow("pattern past the last") << kPatternCount + 1 << 1;
     QTest::newRow("side 0") << 1 << 0;
     QTest::newRow("side 3") << 1 << 3;
     QTest::newRow("negative pattern") << -1 << 2;

@@ -240,7 +240,7 @@ void TestBoardWindow::menuOrderAndSeparators()
     QCOMPARE(setting[2]->menu()->objectName(), QStringLiteral("Menu_Setting_Player"));
     QCOMPARE(setting[3]->menu()->objectName(), QStringLiteral("Menu_Setting_Pattern"));
     QCOMPARE(setting[2]->menu()->actions().size(), 3);
-    QCOMPARE(setting[3]->menu()->actions().size(), 4);
+    QCOMPARE(setting[3]->menu()->actions().size(), kPatternCount);
     QCOMPARE(ActionNames(bar[2]->menu()), QStringList({QStringLiteral("Menu_Help_Verinfo")}));
 }
 
