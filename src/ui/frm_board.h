@@ -59,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QAction *menuItem(MenuItem item, int index) const;
@@ -82,4 +83,5 @@ private:
     Commentary mCommentary;
     SpokenNotices *mNotices = nullptr;
     QTimer mSpeech;
+    bool mPortsReported = false;
 };
