@@ -54,14 +54,16 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def wait_for(what, predicate, seconds=60):
+def wait_for(what, predicate, seconds=60, must=True):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         value = predicate()
         if value:
             return value
         pump(0.05)
-    fail("timed out waiting for " + what)
+    if must:
+        fail("timed out waiting for " + what)
+    return None
 
 
 def key(*names):
@@ -71,12 +73,19 @@ def key(*names):
 
 def menu(*steps):
     """Keys into the menus, each once Orca has said the item that the one before it reached: a
-    key sent before its menu is up would go elsewhere. Returns where the last step's speech
-    began."""
-    for name, item in steps:
-        mark = len(spoken())
-        key(name)
-        hear("Orca saying what %s reached" % name, mark, item)
+    key sent before its menu is up would go elsewhere. A menu that closes as it opens (the
+    window taking the keyboard just then, on a busy machine) is closed and tried again. Returns
+    where the last step's speech began."""
+    for attempt in range(3):
+        for name, item in steps:
+            mark = len(spoken())
+            key(name)
+            if hear("Orca saying what %s reached" % name, mark, item, 30, attempt == 2) is None:
+                key("Escape", "Escape")
+                pump(1.0)
+                break
+        else:
+            return mark
     return mark
 
 
@@ -84,7 +93,7 @@ def said_since(mark):
     return [plain(line) for line in spoken()[mark:]]
 
 
-def hear(what, mark, wanted, seconds=60):
+def hear(what, mark, wanted, seconds=60, must=True):
     """Waits until the lines spoken since `mark` hold `wanted` (plain text); returns their
     index. A notification is said with its role first."""
     want = plain(wanted)
@@ -95,7 +104,8 @@ def hear(what, mark, wanted, seconds=60):
                 return i + 1
         return None
 
-    return mark + wait_for(what + ": " + repr(want), found, seconds) - 1
+    at = wait_for(what + ": " + repr(want), found, seconds, must)
+    return None if at is None else mark + at - 1
 
 
 def find(node, predicate, depth=0):
@@ -223,6 +233,7 @@ wait_for("Orca to start", lambda: "Screen reader on" in " ".join(spoken()))
 mark = len(spoken())
 subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=False, stderr=subprocess.DEVNULL)
 hear("the board window taking the focus", mark, "ﾃｯｺﾛ frame")
+hear("the board's focus cell when the window takes the focus", mark, "4 の 4、白")
 # The corners walled; the board has the focus again when its focus cell is said.
 menu(("alt+s", "常に手前に表示(T) checked"), ("t", "ﾉｰﾏﾙ(N) checked"), ("b", "4 の 4、白"))
 wait_for("the walled corners", lambda: cell_name(1, 1) == "1 の 1、壁")
