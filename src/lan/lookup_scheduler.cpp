@@ -78,10 +78,14 @@ void LookupScheduler::lookedUp(const std::string &name, const Addresses &address
     }
     const Pending pending = std::move(it->second);
     mPending.erase(it);
+    // A peer whose name stops resolving in a match (its computer's mDNS daemon gone, an answer
+    // lost on the network) is still the computer the match began with: it keeps its addresses.
+    const Addresses used
+        = addresses.empty() && pending.peer ? Addresses(addressesOf(name)) : addresses;
     // Remembered before anything leaves: an answer to these datagrams is checked against it.
-    remember(name, addresses, pending.peer);
+    remember(name, used, pending.peer);
     for (const std::string &datagram : pending.datagrams) {
-        mDeliver(datagram, addresses);
+        mDeliver(datagram, used);
     }
     if (!pending.holdsSlot) {
         return;

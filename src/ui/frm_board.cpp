@@ -113,8 +113,6 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     mLan = std::make_unique<LanPlay>(
         mController, [this] { frmMsgBoard::showDefault(this); }, ports);
     mLan->windows().setOwner(this);
-    if (!mLan->link().isBound())
-        QTimer::singleShot(0, this, &frmBoard::reportUnboundPorts);
     gblnViewTop = true;
     setTopmost(true);
     mViewtop->setChecked(true);
@@ -300,6 +298,17 @@ void frmBoard::sendMove(std::int16_t index)
 void frmBoard::Menu_File_Challenge_Click()
 {
     mLan->windows().showChallengeWindow();
+}
+
+void frmBoard::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Posted from the first show, not from the constructor: the start position yields to
+    // window events, and the box would come up there, over a board not yet drawn or shown.
+    if (!mPortsReported && !mLan->link().isBound()) {
+        mPortsReported = true;
+        QTimer::singleShot(0, this, &frmBoard::reportUnboundPorts);
+    }
 }
 
 void frmBoard::reportUnboundPorts()

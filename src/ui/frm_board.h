@@ -55,6 +55,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QAction *menuItem(MenuItem item, int index) const;
@@ -72,4 +73,5 @@ private:
     std::array<QAction *, kMenuPlayerTypeCount> mPlayerTypes {};
     std::array<QAction *, kPatternCount> mPatternTypes {};
     std::unique_ptr<LanPlay> mLan;
+    bool mPortsReported = false;
 };

@@ -30,8 +30,16 @@ unset QT_QPA_PLATFORM
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export NO_AT_BRIDGE=0
 
+# The program's UDP ports are its own where a network namespace can be made (as root): a copy
+# or another suite elsewhere on the machine holding them would bring up the box about them.
+# X is reached through its socket file, the buses live inside with their clients.
+private_network=()
+if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
+    private_network=(unshare -n)
+fi
+
 # Inside its own session bus: the AT-SPI bus is started on demand by the bus launcher.
-dbus-run-session -- bash -c '
+"${private_network[@]}" dbus-run-session -- bash -c '
     set -u
     . "$1/x_session.sh"
     "$2" >"$4/program.out" 2>"$4/program.err" &

@@ -202,16 +202,42 @@ TEST_F(Scheduler, AddressesAreRememberedBeforeTheDatagramsLeave)
         knownAtDelivery, (std::vector<std::vector<std::string>> {{"10.0.0.5"}, {"10.0.0.5"}}));
 }
 
-TEST_F(Scheduler, AFailedLookupForgetsTheName)
+TEST_F(Scheduler, AFailedLookupForgetsAQueriedNameAndKeepsAPeersAddresses)
 {
-    names["moved"] = {"10.0.0.5"};
-    scheduler.send("moved", "x", Traffic::Peer);
+    struct Case
+    {
+        const char *what;
+        Traffic first, second; // the lookup that resolves, then the one that fails
+        std::vector<std::string> afterFailure; // remembered, and where the second datagram went
+    };
+    const Case cases[] = {
+        {"a queried name", Traffic::Query, Traffic::Query, {}},
+        {"a peer that stops resolving in a match", Traffic::Peer, Traffic::Peer, {"10.0.0.5"}},
+        {"a queried name that becomes a peer", Traffic::Query, Traffic::Peer, {"10.0.0.5"}},
+        {"a peer queried again in a discovery run", Traffic::Peer, Traffic::Query, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("moved-") + std::to_string(&c - cases);
+        names[name] = {"10.0.0.5"};
+        scheduler.send(name, name + " x", c.first);
+        finishAll();
+        names[name] = {};
+        delivered.clear();
+        scheduler.send(name, name + " y", c.second);
+        EXPECT_EQ(known(name), (std::vector<std::string> {"10.0.0.5"})) << "until it ends";
+        finishAll();
+        EXPECT_EQ(known(name), c.afterFailure);
+        EXPECT_EQ(delivered, (std::vector<Delivery> {{name + " y", c.afterFailure}}));
+    }
+}
+
+TEST_F(Scheduler, APeerThatNeverResolvedGoesNowhere)
+{
+    scheduler.send("nowhere", "x", Traffic::Peer);
     finishAll();
-    names["moved"] = {};
-    scheduler.send("moved", "y", Traffic::Peer);
-    EXPECT_EQ(known("moved"), (std::vector<std::string> {"10.0.0.5"})) << "until it ends";
-    finishAll();
-    EXPECT_TRUE(known("moved").empty());
+    EXPECT_TRUE(known("nowhere").empty());
+    EXPECT_EQ(delivered, (std::vector<Delivery> {{"x", {}}}));
 }
 
 TEST_F(Scheduler, TheLatestAnswerReplacesWhatWasRemembered)

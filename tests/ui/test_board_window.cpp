@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -467,10 +468,27 @@ void TestBoardWindow::boxNamesEachPortThatCouldNotBeBound()
         lines += QStringLiteral("UDP ポート %1 はほかのプログラムが使っています．\n").arg(*port);
     }
     MessageBoxWatcher watcher;
+    // What lies under the box while it is up: the board, shown, with its starting stones drawn.
+    bool boardShown = false;
+    bool stonesDrawn = false;
+    watcher.onShown = [&](QMessageBox *) {
+        const auto boards = QApplication::topLevelWidgets();
+        const auto it = std::find_if(boards.begin(), boards.end(),
+            [](QWidget *w) { return qobject_cast<frmBoard *>(w) != nullptr; });
+        if (it == boards.end())
+            return;
+        boardShown = (*it)->isVisible();
+        auto *red = (*it)->findChild<BoardCell *>(QStringLiteral("picBoard29"));
+        auto *empty = (*it)->findChild<BoardCell *>(QStringLiteral("picBoard1"));
+        stonesDrawn = red && empty && red->grab().toImage() != empty->grab().toImage();
+    };
     mFixture->window = std::make_unique<frmBoard>(nullptr, ports);
     mBoard = mFixture->window.get();
+    QVERIFY2(watcher.seen.empty(), "the box came up while the window was being made");
     mBoard->show();
     QTRY_COMPARE(watcher.seen.size(), std::size_t(1));
+    QVERIFY(boardShown);
+    QVERIFY(stonesDrawn);
     const MessageBoxWatcher::Seen &box = watcher.seen[0];
     QCOMPARE(box.title, QStringLiteral("Tekkoro"));
     QCOMPARE(box.icon, QMessageBox::Warning);

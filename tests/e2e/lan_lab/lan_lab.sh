@@ -7,7 +7,9 @@
 #   2. with alpha's Compname.DAT listing only `bravo` (listed once, although also found);
 # and a challenge, its acceptance and the first moves of the match go through. Then
 #   3. a peer on bravo that only speaks the messages, and publishes nothing, is still found
-#      through alpha's Compname.DAT.
+#      through alpha's Compname.DAT;
+#   4. alpha's avahi-daemon starts only after the copies and is found then; it goes away during
+#      the match, which plays on.
 #   lan_lab.sh <lan-lab> <tekkoro> <e2e_tool> <artefact folder>
 set -u
 . "$(dirname "$0")/../x_session.sh"
@@ -179,4 +181,21 @@ sleep 2 # long enough for a published service to be seen; there is none
 "$lab" run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';bravo;' \
     && fail "the plain peer is published"
 open_challenge plain_peer
-echo "PASS: alpha found bravo with no file, with the file, and a peer that does not publish"
+# --- 4. alpha's daemon starts after the copy, and goes away during the match ---
+lab_up
+daemon_gone() { ! "$lab" run alpha sh -c 'kill -0 "$(cat /run/avahi-daemon/pid)"' 2>/dev/null; }
+kill "$(cat /tmp/zc-lab/alpha/avahi.pid)"
+wait_until 20 daemon_gone || fail "alpha's avahi-daemon does not stop"
+for h in 0 1; do start_copy $h; done
+# Start-up does not wait for a daemon that is not there.
+for h in 0 1; do find_board $h; done
+"$lab" run alpha avahi-daemon -D || fail "alpha's avahi-daemon does not start again"
+open_challenge late_daemon
+challenge_and_accept
+"$lab" run alpha sh -c 'kill "$(cat /run/avahi-daemon/pid)"' || fail "no daemon to stop on alpha"
+wait_until 20 daemon_gone || fail "alpha's avahi-daemon does not stop during the match"
+play_moves 4
+[ "${#moves[@]}" -eq 4 ] || fail "late_daemon: only ${#moves[@]} moves were played"
+echo "late_daemon: bravo found once alpha's daemon came, moves ${moves[*]} after it went away"
+echo "PASS: alpha found bravo with no file, with the file, a peer that does not publish, and" \
+    "through a daemon that came late; the match played on without it"
