@@ -11,33 +11,30 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-SendMessageBox NewSendMessageBox(QWidget *window, int top, int boxHeight,
+std::tuple<QLabel *, CommaFilterTextEdit *, QLabel *, DatagramLimit *> NewSendMessageBox(
+    QWidget *window, int top, int boxHeight,
     std::function<std::string(const std::string &text)> wholeMessage)
 {
-    SendMessageBox send {};
-    send.lblSendMessage = new QLabel(QStringLiteral(u"送信メッセージ"), window);
-    send.lblSendMessage->setObjectName(QStringLiteral("lblSendMessage"));
-    send.lblSendMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(send.lblSendMessage, 210, top, 1275, 225);
-    send.lblSendMessage->adjustSize();
+    auto *caption = new QLabel(QStringLiteral(u"送信メッセージ"), window);
+    caption->setObjectName(QStringLiteral("lblSendMessage"));
+    caption->setFont(PGothicFont(9.75));
+    PlaceTwips(caption, 210, top, 1275, 225);
+    caption->adjustSize();
 
-    send.txtSendMessage = new CommaFilterTextEdit(window);
-    send.txtSendMessage->setTabChangesFocus(true);
-    send.txtSendMessage->setObjectName(QStringLiteral("txtSendMessage"));
-    send.txtSendMessage->setFont(PGothicFont(9.75));
-    PlaceTwips(send.txtSendMessage, 210, top + 210, 5265, boxHeight);
-    // Names the text box for a screen reader.
-    send.lblSendMessage->setBuddy(send.txtSendMessage);
+    auto *box = new CommaFilterTextEdit(window);
+    box->setTabChangesFocus(true);
+    box->setObjectName(QStringLiteral("txtSendMessage"));
+    box->setFont(PGothicFont(9.75));
+    PlaceTwips(box, 210, top + 210, 5265, boxHeight);
+    caption->setBuddy(box); // names the text box for a screen reader
 
-    send.lblTooLong = new QLabel(QStringLiteral(u"一通に入るのはここまでです．"), window);
-    send.lblTooLong->setObjectName(QStringLiteral("lblTooLong"));
-    send.lblTooLong->setFont(PGothicFont(9.75));
-    send.lblTooLong->move(
-        send.lblSendMessage->geometry().right() + 1 + Twips(105), send.lblSendMessage->y());
-    send.lblTooLong->adjustSize();
-    send.lblTooLong->hide();
-    send.limit = new DatagramLimit(send.txtSendMessage, send.lblTooLong, std::move(wholeMessage));
-    return send;
+    auto *hint = new QLabel(QStringLiteral(u"一通に入るのはここまでです．"), window);
+    hint->setObjectName(QStringLiteral("lblTooLong"));
+    hint->setFont(PGothicFont(9.75));
+    hint->move(caption->geometry().right() + 1 + Twips(105), caption->y());
+    hint->adjustSize();
+    hint->hide();
+    return {caption, box, hint, new DatagramLimit(box, hint, std::move(wholeMessage))};
 }
 
 DatagramLimit::DatagramLimit(QPlainTextEdit *box, QLabel *hint,

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 class QLabel;
 class QPlainTextEdit;
@@ -16,17 +17,12 @@ class QWidget;
 class CommaFilterTextEdit;
 class DatagramLimit;
 
-// The message a window sends: the caption "送信メッセージ" at `top` twips, the box below it,
-// `boxHeight` twips high, where Tab moves on (no tab character travels in a letter), and the
-// hint, hidden until needed, right of the caption. `wholeMessage` as for DatagramLimit.
-struct SendMessageBox
-{
-    QLabel *lblSendMessage;
-    CommaFilterTextEdit *txtSendMessage;
-    QLabel *lblTooLong;
-    DatagramLimit *limit;
-};
-SendMessageBox NewSendMessageBox(QWidget *window, int top, int boxHeight,
+// The message a window sends, in this order: the caption "送信メッセージ" at `top` twips, the box
+// below it, `boxHeight` twips high, where Tab moves on (no tab character travels in a letter),
+// the hint, hidden until needed, right of the caption, and the box's limit. `wholeMessage` as
+// for DatagramLimit.
+std::tuple<QLabel *, CommaFilterTextEdit *, QLabel *, DatagramLimit *> NewSendMessageBox(
+    QWidget *window, int top, int boxHeight,
     std::function<std::string(const std::string &text)> wholeMessage);
 
 class DatagramLimit : public QObject

@@ -63,14 +63,10 @@ frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compname
     Line1 = NewLine(this, 0, 1365, 5670);
     Line1->setObjectName(QStringLiteral("Line1"));
 
-    const SendMessageBox send
+    std::tie(lblSendMessage, txtSendMessage, lblTooLong, mLimit)
         = NewSendMessageBox(this, 1575, 1380, [this](const std::string &text) {
               return FormatChallenger(selectedName(), gstrCompName, text);
           });
-    lblSendMessage = send.lblSendMessage;
-    txtSendMessage = send.txtSendMessage;
-    lblTooLong = send.lblTooLong;
-    mLimit = send.limit;
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));

@@ -101,13 +101,10 @@ frmFight::frmFight(PeerSender &sender, QWidget *parent)
         fraSenteGote, QStringLiteral("optSenteGote(2)"), QStringLiteral(u"後手"), 2730, 210, 1170);
 
     // The numbers of a reply are one digit each, whatever is chosen.
-    const SendMessageBox send
+    std::tie(lblSendMessage, txtSendMessage, lblTooLong, std::ignore)
         = NewSendMessageBox(this, 4620, 1170, [this](const std::string &text) {
               return FormatResponse(mstrConnectCompName, gstrCompName, 1, 1, 1, text);
           });
-    lblSendMessage = send.lblSendMessage;
-    txtSendMessage = send.txtSendMessage;
-    lblTooLong = send.lblTooLong;
 
     cmdConnect = new QPushButton(QStringLiteral(u"送る"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
