@@ -82,7 +82,19 @@ cat >"$work/orca/user-settings.conf" <<CONF
 }
 CONF
 
-dbus-run-session -- bash -c '
+# Orca kills every other Orca of its user when told to replace one, and will not start beside
+# one otherwise. As root the session gets a process namespace of its own, where it sees no other
+# suite's or user's Orca, and a network namespace, where the program's UDP ports are its own (a
+# copy elsewhere holding them would bring up the box about them).
+own_namespaces=()
+if [ "$(id -u)" -eq 0 ] && unshare -n -p -f --mount-proc true 2>/dev/null; then
+    own_namespaces=(unshare -n -p -f --mount-proc)
+elif pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "SKIP: an Orca of this user is running, and it would have to be stopped for this test"
+    exit 77
+fi
+
+"${own_namespaces[@]}" dbus-run-session -- bash -c '
     set -u
     here=$1 program=$2 artefacts=$3 work=$4 spoken=$5
     . "$here/x_session.sh"
@@ -94,7 +106,7 @@ dbus-run-session -- bash -c '
     win=$(find_window 60 timeout 2 xdotool search --all --pid "$pid" --name "ﾃｯｺﾛ" | head -1)
     [ -n "$win" ] || { echo "FAIL: no board window" >&2; cat "$artefacts/program.err" >&2; exit 1; }
     # The screen reader after the game, as when a user turns it on with the game open.
-    /usr/bin/orca --replace -u "$work/orca" --debug-file "$artefacts/orca-debug.out" \
+    /usr/bin/orca -u "$work/orca" --debug-file "$artefacts/orca-debug.out" \
         >"$artefacts/orca.out" 2>&1 &
     orca=$!
     /usr/bin/python3 "${ORCA_DRIVER:-$here/orca_speech.py}" "$pid" "$win" "$artefacts" "$spoken"
