@@ -45,6 +45,7 @@ private slots:
     void boardIsATableOfNamedCells();
     void namesFollowEveryMove();
     void focusCellIsTheFocusedChild();
+    void turnCycleIsSaidAsOneNotification();
     void pressActionPlaysTheCell_data();
     void pressActionPlaysTheCell();
     void statusTextIsNamed();
@@ -177,6 +178,41 @@ void TestBoardAccessible::namesFollowEveryMove()
     QCOMPARE(
         QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(10))->text(QAccessible::Name),
         QStringLiteral("2 の 2、壁"));
+}
+
+// Orca speaks a notification when it is shown: one per turn cycle, once the cycle has ended.
+// While the board is locked no cell reports itself disabled (64 state changes a lock).
+void TestBoardAccessible::turnCycleIsSaidAsOneNotification()
+{
+    auto shownNotices = [this] {
+        QStringList said;
+        for (QWidget *notice : mBoard->findChildren<QWidget *>(QStringLiteral("spokenNotice")))
+            if (notice->isVisible()) {
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(notice);
+                if (face->role() == QAccessible::Notification)
+                    said << face->text(QAccessible::Name);
+            }
+        return said;
+    };
+    item("Menu_File_Start")->trigger();
+    QTRY_COMPARE(shownNotices(), QStringList {QStringLiteral("先手(赤)の番です．")});
+    int lockedWaits = 0;
+    mFixture->clock.onWait = [&](double) {
+        for (int index = 1; index <= 64; ++index)
+            QVERIFY(Cells(mBoard)->cell(index)->isEnabled());
+        lockedWaits += !Cells(mBoard)->cellsEnabled();
+    };
+    QTest::keyClick(Cells(mBoard), Qt::Key_Left);
+    QTest::keyClick(Cells(mBoard), Qt::Key_Space); // red (3, 4), then the computer's reply
+    mFixture->clock.onWait = nullptr;
+    QVERIFY(lockedWaits > 0);
+    QTRY_COMPARE(shownNotices().size(), 2);
+    const QString said = shownNotices().filter(QStringLiteral("置き")).value(0);
+    QVERIFY2(
+        said.startsWith(QStringLiteral("先手(赤)が 3 の 4 に置き、1個返しました．後手(白)が ")),
+        qPrintable(said));
+    QVERIFY2(said.endsWith(QStringLiteral("個返しました．先手(赤)の番です．")), qPrintable(said));
+    QCOMPARE(said.count(QStringLiteral("の番です")), 1);
 }
 
 void TestBoardAccessible::focusCellIsTheFocusedChild()
