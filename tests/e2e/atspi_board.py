@@ -11,12 +11,15 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import Atspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_client import application, find, flips, moves, played, pump
+from atspi_client import read_board as grid_board
+from atspi_client import wait_for as wait_within
 
 PID, WINDOW, ARTEFACTS = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 RED_TURN = "先手(赤)の番です．"
-CONTENT = {"赤": 1, "白": 2, "空き": 0, "壁": -1}
-DIRECTIONS = [(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)]
 
 
 def fail(message):
@@ -35,56 +38,14 @@ for old in os.listdir(ARTEFACTS):
         os.remove(os.path.join(ARTEFACTS, old))
 
 
-def pump(seconds):
-    """Lets AT-SPI events arrive for a while."""
-    end = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
 def wait_for(what, predicate, seconds=60):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        pump(0.05)
-    fail("timed out waiting for " + what)
+    return wait_within(what, predicate, seconds, fail)
 
 
 def key(*names, window=WINDOW):
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False,
                    stderr=subprocess.DEVNULL)
     subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
-
-
-def find(node, predicate, depth=0):
-    if node is None or depth > 12:
-        return None
-    try:
-        if predicate(node):
-            return node
-        for child in node:
-            found = find(child, predicate, depth + 1)
-            if found is not None:
-                return found
-    except Exception:  # an object that went away while we looked
-        return None
-    return None
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        try:
-            if app is not None and app.get_process_id() == PID:
-                return app
-        except Exception:
-            continue
-    return None
 
 
 # Events a screen reader hears: name changes of cells and of the status text, focus moves.
@@ -107,7 +68,7 @@ def on_event(event):
 for kind in ("object:property-change:accessible-name", "object:state-changed:focused", "focus:"):
     pyatspi.Registry.registerEventListener(on_event, kind)
 
-app = wait_for("the program on the AT-SPI bus", application)
+app = wait_for("the program on the AT-SPI bus", lambda: application(PID))
 # The program learns of the listeners above through the registry: give it a moment. What was
 # cached of it before then was never kept up to date by events: read it afresh.
 pump(1.0)
@@ -134,50 +95,7 @@ if (grid.nRows, grid.nColumns) != (8, 8):
 
 
 def read_board():
-    """The names of the 64 cells, as {(x, y): value}; fails on a name of another form."""
-    # Names as the program has them now: a cache that missed an event would keep an old one.
-    Atspi.Accessible.clear_cache(table)
-    board = {}
-    for row in range(8):
-        for column in range(8):
-            # Each cell afresh too: a cell object handed out before the program knew of our
-            # listeners keeps its first name in libatspi's cache, whatever the table's is.
-            cell = grid.getAccessibleAt(row, column)
-            Atspi.Accessible.clear_cache(cell)
-            name = cell.name
-            place, _, content = name.partition("、")
-            x, _, y = place.partition(" の ")
-            if (int(x), int(y)) != (column + 1, 8 - row) or content not in CONTENT:
-                fail("cell at row %d column %d is named %r" % (row, column, name))
-            board[(int(x), int(y))] = CONTENT[content]
-    return board
-
-
-def flips(board, x, y, side):
-    if board.get((x, y)) != 0:
-        return []
-    other = 3 - side
-    turned = []
-    for dx, dy in DIRECTIONS:
-        line = []
-        cx, cy = x + dx, y + dy
-        while board.get((cx, cy)) == other:
-            line.append((cx, cy))
-            cx, cy = cx + dx, cy + dy
-        if line and board.get((cx, cy)) == side:
-            turned += line
-    return turned
-
-
-def moves(board, side):
-    return [(x, y) for (x, y) in board if flips(board, x, y, side)]
-
-
-def played(board, x, y, side):
-    after = dict(board)
-    for square in flips(board, x, y, side) + [(x, y)]:
-        after[square] = side
-    return after
+    return grid_board(table, grid, fail)
 
 
 def reachable_by_white(before, after):
@@ -227,8 +145,12 @@ def settled(previous):
 # 1. The position after load, as the names tell it.
 start = {square: 0 for square in read_board()}
 start.update({(4, 5): 1, (5, 4): 1, (4, 4): 2, (5, 5): 2})
-# On a busy machine the first names can be read before the window has laid out its board.
-board = wait_for("the starting position in the names", lambda: read_board() == start and start)
+# Laid out before the program is on the bus at all: a window still being made (a box that came
+# up inside it once held it for as long as the box stayed) shows here as empty cells.
+board = read_board()
+if board != start:
+    fail("the names do not show the starting position: %r" % sorted(
+        (square, value) for square, value in board.items() if value != start[square]))
 print("64 cells named, e.g. %r, %r" % (grid.getAccessibleAt(4, 3).name, grid.getAccessibleAt(0, 0).name))
 shoot("atspi_board_after_load.png")
 

@@ -9,17 +9,18 @@ import os
 import re
 import subprocess
 import sys
-import time
 import unicodedata
 
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import Atspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_client import (RED, WHITE, application, cell_name as grid_cell_name, find,
+                          flips, moves, played, pump, read_board as grid_board)
+from atspi_client import wait_for as wait_within
 
 PID, WINDOW, ARTEFACTS, SPOKEN = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
-RED, WHITE = 1, 2
 SIDE = {RED: "先手(赤)", WHITE: "後手(白)"}
-CONTENT = {"赤": RED, "白": WHITE, "空き": 0, "壁": -1}
-DIRECTIONS = [(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (dx, dy) != (0, 0)]
 # With the corners walled (ﾊﾞｯﾃﾝ) these red moves against the computer end the game 0 to 19,
 # red passing once before the last white stone.
 RED_MOVES = [(3, 4), (3, 2), (6, 6), (2, 2), (4, 6), (3, 6), (2, 5)]
@@ -45,25 +46,8 @@ def spoken():
         return [line.rstrip("\n") for line in f if line.strip()]
 
 
-def pump(seconds):
-    end = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
 def wait_for(what, predicate, seconds=60, must=True):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        pump(0.05)
-    if must:
-        fail("timed out waiting for " + what)
-    return None
+    return wait_within(what, predicate, seconds, fail if must else None)
 
 
 def key(*names):
@@ -108,57 +92,6 @@ def hear(what, mark, wanted, seconds=60, must=True):
     return None if at is None else mark + at - 1
 
 
-def find(node, predicate, depth=0):
-    if node is None or depth > 12:
-        return None
-    try:
-        if predicate(node):
-            return node
-        for child in node:
-            hit = find(child, predicate, depth + 1)
-            if hit is not None:
-                return hit
-    except Exception:  # an object that went away while we looked
-        return None
-    return None
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == PID:
-                return app
-        except Exception:
-            continue
-    return None
-
-
-def flips(board, x, y, side):
-    if board.get((x, y)) != 0:
-        return []
-    turned = []
-    for dx, dy in DIRECTIONS:
-        line = []
-        cx, cy = x + dx, y + dy
-        while board.get((cx, cy)) == 3 - side:
-            line.append((cx, cy))
-            cx, cy = cx + dx, cy + dy
-        if line and board.get((cx, cy)) == side:
-            turned += line
-    return turned
-
-
-def moves(board, side):
-    return [square for square in board if flips(board, *square, side)]
-
-
-def played(board, x, y, side):
-    after = dict(board)
-    for square in flips(board, x, y, side) + [(x, y)]:
-        after[square] = side
-    return after
-
-
 def move_line(board, x, y, side):
     return "%sが %d の %d に置き、%d個返しました．" % (SIDE[side], x, y, len(flips(board, x, y, side)))
 
@@ -182,7 +115,7 @@ def replies(before, after):
     return None
 
 
-app = wait_for("the program on the AT-SPI bus", application)
+app = wait_for("the program on the AT-SPI bus", lambda: application(PID))
 pump(1.0)
 Atspi.Accessible.clear_cache(app)
 frame = wait_for("the board window", lambda: find(app, lambda n: n.name == "ﾃｯｺﾛ"))
@@ -198,22 +131,11 @@ def status_text():
 
 
 def cell_name(x, y):
-    cell = grid.getAccessibleAt(8 - y, x - 1)
-    Atspi.Accessible.clear_cache(cell)
-    return cell.name
+    return grid_cell_name(grid, x, y)
 
 
 def read_board():
-    Atspi.Accessible.clear_cache(board_node)
-    board = {}
-    for x in range(1, 9):
-        for y in range(1, 9):
-            name = cell_name(x, y)
-            place, _, content = name.partition("、")
-            if place != "%d の %d" % (x, y) or content not in CONTENT:
-                fail("cell (%d, %d) is named %r" % (x, y, name))
-            board[(x, y)] = CONTENT[content]
-    return board
+    return grid_board(board_node, grid, fail)
 
 
 def result_box():
