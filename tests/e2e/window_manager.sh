@@ -1,22 +1,23 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# The real program under a real window manager (openbox in Xvfb), its board kept on top at the
+# The real program under a real window manager (openbox or KWin in Xvfb), its board kept on top at the
 # centre of the screen, where the other windows open too:
 #   1. the board stays above another program's window that is activated;
 #   2. the challenge window, the reply and a received letter stack above the board, and a
 #      click on the banner goes to the reply's 開封 beneath it;
 #   3. a second copy's box stacks above the board, and the running board comes to the front.
 # The other computer, BRAVO, is a small peer in a network of its own.
-#   window_manager.sh <tekkoro> <artefact folder>
+#   window_manager.sh <tekkoro> <artefact folder> [openbox|kwin_x11]
 # Needs root for the two networks and host names; skipped (77) without.
 set -u
 . "$(dirname "$0")/x_session.sh"
 . "$(dirname "$0")/netns.sh"
 program=$1
 artefacts=$2
+wm=${3:-openbox}
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
-for cmd in ip unshare Xvfb openbox xmessage xdotool xprop xwininfo import python3; do
+for cmd in ip unshare Xvfb "$wm" xmessage xdotool xprop xwininfo import python3; do
     command -v "$cmd" >/dev/null || { echo "SKIP: $cmd is missing"; exit $skip; }
 done
 mkdir -p "$artefacts"
@@ -66,10 +67,17 @@ above() {
 }
 active() { [ "$(on_a xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
-on_a openbox --sm-disable >"$work/openbox.log" 2>&1 &
+case $wm in
+    openbox) on_a openbox --sm-disable >"$work/$wm.log" 2>&1 & ;;
+    # KWin wants a session bus; without compositing it needs no OpenGL from Xvfb.
+    kwin_x11) mkdir -m 700 "$work/wm-run"
+        on_a env HOME="$work" XDG_CONFIG_HOME="$work/wm-config" XDG_RUNTIME_DIR="$work/wm-run" \
+            KWIN_COMPOSE=N dbus-run-session -- kwin_x11 >"$work/$wm.log" 2>&1 & ;;
+    *) fail "unknown window manager $wm" ;;
+esac
 pids+=("$!")
-wait_until 15 sh -c "ip netns exec $na env DISPLAY=$DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" \
-    || fail "openbox did not start"
+wait_until 30 sh -c "ip netns exec $na env DISPLAY=$DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" \
+    || fail "$wm did not start"
 
 # BRAVO: answers the discovery and the challenge (accepting it), from its sending port.
 ip netns exec "$nb" python3 "$(dirname "$0")/plain_peer.py" BRAVO --accept >"$work/bravo.log" 2>&1 &
