@@ -236,25 +236,15 @@ boxes = wait_for("the result box's window", lambda: subprocess.run(
     capture_output=True, text=True).stdout.split())
 subprocess.run(["xdotool", "windowfocus", "--sync", boxes[0]], check=False,
                stderr=subprocess.DEVNULL)
-# Orca says the box when its window becomes active; Qt tells of the OK button's focus a few ms
-# later, and Orca's answer to that stops whatever speech is still queued. On a busy machine the
-# capture can then lose the box's lines: those must at least have gone to the speech server,
-# once, as Orca's own log shows when it has ended (below).
-cut = []
+# Orca says the box, then the OK button's focus, each line once.
 for line in box.split("\n"):
-    if line.strip() and not wait_for(
-            "the result line %r" % line,
-            lambda: any(plain(line) in said for said in said_since(mark)), 20, must=False):
-        cut.append(line)
+    if line.strip():
+        hear("the result line %r" % line, mark, line, 20)
 pump(1.0)
 heard = said_since(mark)
-if cut and "OK push button" not in heard:
-    fail("the result lines %r were not said: %r" % (cut, heard))
 for line in box.split("\n"):
-    if line.strip() and line not in cut and heard.count(plain(line)) != 1:
+    if line.strip() and heard.count(plain(line)) != 1:
         fail("the result line %r was said %d times: %r" % (line, heard.count(plain(line)), heard))
-if cut:
-    print("result lines cut short in speech by the OK button's focus: %r" % cut)
 if not passes:
     fail("red never had to pass: nothing showed whether a pass is said")
 print("result: %r" % said_since(mark))
@@ -269,23 +259,4 @@ hear("the focus cell after the box", mark, cell_name(*focus))
 print("after the box: %r" % said_since(mark))
 
 
-def said_to_speech():
-    """The utterances Orca handed to the speech server, each as its lines, from its log."""
-    with open(os.path.join(ARTEFACTS, "orca-debug.out"), encoding="utf-8", errors="replace") as f:
-        log = f.read()
-    return [[line.strip() for line in text.split("\n")]
-            for text in re.findall(r"SPEECH OUTPUT: '(.*?)'\{", log, re.S)]
-
-
-if cut:
-    # Orca writes out its log when it ends on TERM; in its own process namespace, or with no
-    # other Orca of this user (the script sees to both), the one Orca is this test's.
-    subprocess.run(["pkill", "-TERM", "-u", str(os.getuid()), "-x", "orca"], check=False)
-    wait_for("Orca to end", lambda: subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                                                   capture_output=True).returncode != 0)
-    utterances = said_to_speech()
-    for line in cut:
-        count = sum(1 for lines in utterances if line.strip() in lines)
-        if count != 1:
-            fail("the result line %r went to speech %d times" % (line, count))
 print("all checks passed")

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # What a blind player hears: the real program and the real screen reader (Orca) in an Xvfb of
 # their own, with their own session and accessibility buses, a private home and settings, and
-# speech-dispatcher's generic module writing every spoken text to a file. orca_speech.py then
-# plays a short game by keys and compares what was said with what the board shows.
+# speech-dispatcher with an output module of ours (speech_capture.py) writing every spoken text
+# to a file. orca_speech.py then plays a short game by keys and compares what was said with what
+# the board shows.
 #   orca_speech.sh <tekkoro> <artefact folder>
 set -u
 here=$(dirname "$0")
@@ -17,7 +18,7 @@ if [ ! -x /usr/bin/orca ]; then
 fi
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || ! command -v dbus-run-session >/dev/null \
     || [ ! -x /usr/libexec/at-spi-bus-launcher ] \
-    || [ ! -x /usr/lib/speech-dispatcher-modules/sd_generic ]; then
+    || ! command -v speech-dispatcher >/dev/null; then
     echo "FAIL: needs python3-pyatspi, dbus-daemon, at-spi2-core and speech-dispatcher" \
         "(scripts/install-deps test)" >&2
     exit 1
@@ -50,21 +51,14 @@ printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
 AudioOutputMethod "alsa"
 AudioALSADevice "null"
-AddModule "capture" "sd_generic" "capture.conf"
+AddModule "capture" "$(cd "$here" && pwd)/speech_capture.py" "$work/capture.conf"
 DefaultModule capture
 DefaultLanguage "ja"
 LogLevel 3
 LogDir "$work/speechd-log"
 CONF
-# Each text on a line of its own, as the module was given it.
-cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/capture.conf" <<CONF
-GenericExecuteSynth "printf '%s\\\\n' \'\$DATA\' >> '$spoken'"
-GenericLanguage "ja" "ja" "utf-8"
-GenericLanguage "en" "en" "utf-8"
-AddVoice "ja" "MALE1" "ja"
-AddVoice "en" "MALE1" "en"
-DefaultVoice "ja"
-CONF
+# The file the module writes to.
+echo "$spoken" >"$work/capture.conf"
 mkdir -p "$work/speechd-log"
 # Orca's own settings, in a folder of their own: a stored file means no first-run questions. No
 # key echo: each line it says is then what a key did, not the key's name.
@@ -116,4 +110,6 @@ fi
 ' orca "$here" "$program" "$artefacts" "$work" "$spoken"
 code=$?
 cp "$spoken" "$artefacts/orca_spoken.txt"
+cat "$work"/speechd-log/*.log "$work"/run/speech-dispatcher/log/*.log \
+    >"$artefacts/speech-dispatcher.log" 2>/dev/null
 exit $code
