@@ -4,6 +4,7 @@
 #include "commentary.h"
 #include "controller_fixture.h"
 #include "game_texts.h"
+#include "player_types.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,24 @@ TEST_F(ControllerReports, EachMoveWithItsStonesTurned)
     EXPECT_GE(view.reported[1].turned, 1);
     controller.picBoard_Click(1); // a corner: refused, reports nothing
     EXPECT_EQ(view.reported.size(), 2U);
+}
+
+// The peer's move is reported as the computer's is: a blind player hears the reply either way.
+// A move it may not make reports nothing.
+TEST_F(ControllerReports, APeersMoveButNotOneItMayNotMake)
+{
+    controller.startMatch(kMatchMovingFirst, 1);
+    controller.picBoard_Click(27);
+    ASSERT_EQ(view.reported.size(), 1U);
+    for (std::int16_t refused : {27, 1, 0}) // taken, closes no run, off the board
+        controller.receiveMove(refused);
+    EXPECT_EQ(view.reported.size(), 1U);
+    const std::int16_t reply = legalIndices(2).front();
+    controller.receiveMove(reply);
+    ASSERT_EQ(view.reported.size(), 2U);
+    EXPECT_EQ(view.reported[1].side, 2);
+    EXPECT_EQ(view.reported[1].index, reply);
+    EXPECT_GE(view.reported[1].turned, 1);
 }
 
 } // namespace
