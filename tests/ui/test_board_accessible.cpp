@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The board as assistive technology reads it through QAccessible: a table of 8 x 8 named
-// cells that follow every move, the status text and the banner's text. (The offscreen platform
-// delivers no accessibility events; the AT-SPI test in tests/e2e listens to those.)
+// cells that follow every move, the notifications a screen reader says, the status text and the
+// banner's text. (The offscreen platform delivers no accessibility events; the AT-SPI test in
+// tests/e2e listens to those.)
 #include "board.h"
 #include "board_cells.h"
 #include "message_box_watcher.h"
+#include "player_types.h"
 #include "shown_board.h"
 
 #include <QAccessible>
@@ -46,6 +48,7 @@ private slots:
     void namesFollowEveryMove();
     void focusCellIsTheFocusedChild();
     void turnCycleIsSaidAsOneNotification();
+    void peersReplyIsSaidAsTheComputersIs();
     void pressActionPlaysTheCell_data();
     void pressActionPlaysTheCell();
     void statusTextIsNamed();
@@ -73,6 +76,18 @@ private:
                 QCOMPARE(cell->text(QAccessible::Name), ExpectedName(index));
                 QCOMPARE(boardInterface()->child(row * 8 + column), cell);
             }
+    }
+    // The texts of the notifications shown, as a screen reader is told them.
+    QStringList shownNotices() const
+    {
+        QStringList said;
+        for (QWidget *notice : mBoard->findChildren<QWidget *>(QStringLiteral("spokenNotice")))
+            if (notice->isVisible()) {
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(notice);
+                if (face->role() == QAccessible::Notification)
+                    said << face->text(QAccessible::Name);
+            }
+        return said;
     }
     std::unique_ptr<ShownBoard> mFixture;
     frmBoard *mBoard = nullptr;
@@ -184,16 +199,6 @@ void TestBoardAccessible::namesFollowEveryMove()
 // While the board is locked no cell reports itself disabled (64 state changes a lock).
 void TestBoardAccessible::turnCycleIsSaidAsOneNotification()
 {
-    auto shownNotices = [this] {
-        QStringList said;
-        for (QWidget *notice : mBoard->findChildren<QWidget *>(QStringLiteral("spokenNotice")))
-            if (notice->isVisible()) {
-                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(notice);
-                if (face->role() == QAccessible::Notification)
-                    said << face->text(QAccessible::Name);
-            }
-        return said;
-    };
     item("Menu_File_Start")->trigger();
     QTRY_COMPARE(shownNotices(), QStringList {QStringLiteral("先手(赤)の番です．")});
     int lockedWaits = 0;
@@ -213,6 +218,25 @@ void TestBoardAccessible::turnCycleIsSaidAsOneNotification()
         qPrintable(said));
     QVERIFY2(said.endsWith(QStringLiteral("個返しました．先手(赤)の番です．")), qPrintable(said));
     QCOMPARE(said.count(QStringLiteral("の番です")), 1);
+}
+
+// In a LAN match the player's move is said when the board waits for the peer, and the peer's
+// reply, when it comes, as the computer's would be: place, count and whose turn.
+void TestBoardAccessible::peersReplyIsSaidAsTheComputersIs()
+{
+    mBoard->controller().startMatch(kMatchMovingFirst, 1);
+    QTRY_VERIFY(shownNotices().contains(QStringLiteral("先手(赤)の番です．")));
+    QTest::keyClick(Cells(mBoard), Qt::Key_Left);
+    QTest::keyClick(Cells(mBoard), Qt::Key_Space); // red (3, 4); then the board waits
+    QTRY_VERIFY2(shownNotices().contains(
+                     QStringLiteral("先手(赤)が 3 の 4 に置き、1個返しました．後手(白)の番です．")),
+        qPrintable(shownNotices().join(QLatin1Char('|'))));
+    // White's reply at (3, 5) turns red's (4, 5).
+    mBoard->controller().receiveMove(35);
+    QTRY_VERIFY2(shownNotices().contains(
+                     QStringLiteral("後手(白)が 3 の 5 に置き、1個返しました．先手(赤)の番です．")),
+        qPrintable(shownNotices().join(QLatin1Char('|'))));
+    QCOMPARE(shownNotices().filter(QStringLiteral("置き")).size(), 2);
 }
 
 void TestBoardAccessible::focusCellIsTheFocusedChild()
