@@ -5,14 +5,20 @@
 # start and after a box, the one cell of each arrow key, each move with its stones turned, the
 # computer's replies, the pass, whose turn it is and the result.
 #   orca_speech.py <tekkoro pid> <board window id> <artefact folder> <file of spoken texts>
+import gettext
+import locale
 import os
 import re
 import subprocess
 import sys
 import unicodedata
 
+import gi
 import pyatspi
 from gi.repository import Atspi
+
+gi.require_version("Atk", "1.0")
+from gi.repository import Atk  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi_client import (RED, WHITE, application, cell_name as grid_cell_name, find,
@@ -25,6 +31,13 @@ SIDE = {RED: "先手(赤)", WHITE: "後手(白)"}
 # red passing once before the last white stone.
 RED_MOVES = [(3, 4), (3, 2), (6, 6), (2, 2), (4, 6), (3, 6), (2, 5)]
 heard_log = []
+# Orca says its words in the desktop's language: roles as ATK names them, the rest its own.
+locale.setlocale(locale.LC_ALL, "")
+ORCA_WORDS = gettext.translation("orca", "/usr/share/locale", fallback=True)
+FRAME, NOTIFICATION = (Atk.role_get_localized_name(Atk.role_for_name(role))
+                       for role in ("frame", "notification"))
+CHECKED = ORCA_WORDS.pgettext("checkbox", "checked")
+ORCA_STARTED = ORCA_WORDS.gettext("Screen reader on.").rstrip(".")
 
 
 def fail(message):
@@ -84,12 +97,16 @@ def hear(what, mark, wanted, seconds=60, must=True):
 
     def found():
         for i, line in enumerate(said_since(mark)):
-            if line == want or line == "notification " + want:
+            if line == want or line == NOTIFICATION + " " + want:
                 return i + 1
         return None
 
     at = wait_for(what + ": " + repr(want), found, seconds, must)
     return None if at is None else mark + at - 1
+
+
+if locale.getlocale()[0] == "ja_JP" and NOTIFICATION == "notification":
+    fail("a Japanese desktop, and still English role words: the locale did not take")
 
 
 def move_line(board, x, y, side):
@@ -151,13 +168,13 @@ def result_box():
 
 
 # 1. Orca is on, and knows the window (started after the program, it must still hear it).
-wait_for("Orca to start", lambda: "Screen reader on" in " ".join(spoken()))
+wait_for("Orca to start", lambda: ORCA_STARTED in " ".join(spoken()))
 mark = len(spoken())
 subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=False, stderr=subprocess.DEVNULL)
-hear("the board window taking the focus", mark, "ﾃｯｺﾛ frame")
+hear("the board window taking the focus", mark, "ﾃｯｺﾛ " + FRAME)
 hear("the board's focus cell when the window takes the focus", mark, "4 の 4、白")
 # The corners walled; the board has the focus again when its focus cell is said.
-menu(("alt+s", "常に手前に表示(T) checked"), ("t", "ﾉｰﾏﾙ(N) checked"), ("b", "4 の 4、白"))
+menu(("alt+s", "常に手前に表示(T) " + CHECKED), ("t", "ﾉｰﾏﾙ(N) " + CHECKED), ("b", "4 の 4、白"))
 wait_for("the walled corners", lambda: cell_name(1, 1) == "1 の 1、壁")
 
 # 2. Start: the focus cell and red's turn.
@@ -200,7 +217,7 @@ for number, target in enumerate(RED_MOVES, 1):
     # The cycle's lines are said once it has ended: the board then shows where it ended.
     own = plain(expected[0])
     wait_for("move %d said: %r" % (number, own), lambda: any(
-        line.startswith(own) or line.startswith("notification " + own) for line in said_since(mark)),
+        line.startswith(own) or line.startswith(NOTIFICATION + " " + own) for line in said_since(mark)),
         120)
     after = read_board()
     lines = replies(after_red, after)
@@ -215,7 +232,7 @@ for number, target in enumerate(RED_MOVES, 1):
     hear("move %d" % number, mark, text)
     pump(0.5)
     heard = said_since(mark)
-    if heard.count(plain(text)) + heard.count("notification " + plain(text)) != 1:
+    if heard.count(plain(text)) + heard.count(NOTIFICATION + " " + plain(text)) != 1:
         fail("move %d was said %r times: %r" % (number, heard.count(plain(text)), heard))
     print("move %d: %r" % (number, heard))
     heard_log.append(heard)

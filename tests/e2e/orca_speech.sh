@@ -5,12 +5,15 @@
 # speech-dispatcher with an output module of ours (speech_capture.py) writing every spoken text
 # to a file. orca_speech.py then plays a short game by keys and compares what was said with what
 # the board shows.
-#   orca_speech.sh <tekkoro> <artefact folder>
+#   orca_speech.sh <tekkoro> <artefact folder> [locale]
+# With a locale (ja_JP.UTF-8, say) the program and Orca run in it, as on a desktop in that
+# language; it is made for the test with localedef, so the machine needs none installed.
 set -u
 here=$(dirname "$0")
 . "$here/x_session.sh"
 program=$1
 artefacts=$2
+desktop_locale=${3:-}
 mkdir -p "$artefacts"
 if [ ! -x /usr/bin/orca ]; then
     echo "SKIP: Orca is not installed (scripts/install-deps test installs it)"
@@ -44,6 +47,12 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
     XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run
 unset QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON SPEECHD_ADDRESS
 export NO_AT_BRIDGE=0 GTK_MODULES=
+if [ -n "$desktop_locale" ]; then
+    mkdir -p "$work/locale"
+    localedef -i "${desktop_locale%%.*}" -f UTF-8 "$work/locale/$desktop_locale" 2>/dev/null \
+        || { echo "FAIL: localedef could not make $desktop_locale (package locales)" >&2; exit 1; }
+    export LOCPATH=$work/locale
+fi
 spoken=$work/spoken.txt
 : >"$spoken"
 # No sound card: whatever a module would play goes nowhere.
@@ -90,8 +99,9 @@ fi
 
 "${own_namespaces[@]}" dbus-run-session -- bash -c '
     set -u
-    here=$1 program=$2 artefacts=$3 work=$4 spoken=$5
+    here=$1 program=$2 artefacts=$3 work=$4 spoken=$5 desktop_locale=$6
     . "$here/x_session.sh"
+    [ -n "$desktop_locale" ] && export LC_ALL=$desktop_locale
     orca=
     "$program" >"$artefacts/program.out" 2>"$artefacts/program.err" &
     pid=$!
@@ -107,7 +117,7 @@ fi
     code=$?
     [ $code = 0 ] || cat "$artefacts/program.err" >&2
     exit $code
-' orca "$here" "$program" "$artefacts" "$work" "$spoken"
+' orca "$here" "$program" "$artefacts" "$work" "$spoken" "$desktop_locale"
 code=$?
 cp "$spoken" "$artefacts/orca_spoken.txt"
 cat "$work"/speechd-log/*.log "$work"/run/speech-dispatcher/log/*.log \
