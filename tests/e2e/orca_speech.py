@@ -3,7 +3,8 @@
 # Plays a short game against the computer by keys while Orca speaks it, and checks every line a
 # blind player needs against what the board shows (read through AT-SPI): the focus cell at the
 # start and after a box, the one cell of each arrow key, each move with its stones turned, the
-# computer's replies, the pass, whose turn it is and the result.
+# computer's replies, the pass, whose turn it is and the result. Then, given a peer (ORCA_PEER),
+# a match with it, challenged through the window: red's moves and the peer's replies.
 #   orca_speech.py <tekkoro pid> <board window id> <artefact folder> <file of spoken texts>
 import gettext
 import locale
@@ -275,5 +276,71 @@ subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=False, stderr
 hear("the focus cell after the box", mark, cell_name(*focus))
 print("after the box: %r" % said_since(mark))
 
+
+# 7. A match with another computer (BRAVO, white, when the script gives one): red's move is
+# said as the board waits for BRAVO, and BRAVO's reply as the computer's was.
+PEER = os.environ.get("ORCA_PEER")
+if PEER:
+    menu(("alt+f", "開始(S)"))
+    key("c")
+    letter = wait_for("the challenge window", lambda: subprocess.run(
+        ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(PID), "--name", "^挑戦状$"],
+        capture_output=True, text=True).stdout.split())[0]
+    wait_for("%s in the challenge window's list" % PEER, lambda: find(
+        app, lambda n: n.name == PEER and n.getRole() == pyatspi.ROLE_LIST_ITEM))
+    for x, y in ((40, 20), (100, 150)):  # the list's first name, the message
+        subprocess.run(["xdotool", "mousemove", "--window", letter, str(x), str(y), "click", "1"],
+                       check=True)
+    subprocess.run(["xdotool", "type", "--delay", "30", "hi"], check=True)
+    subprocess.run(["xdotool", "mousemove", "--window", letter, "190", "238", "click", "1"],
+                   check=True)  # 送る: BRAVO accepts, and the match starts at once
+    start = {(x, y): 0 for x in range(1, 9) for y in range(1, 9)}
+    start.update({(4, 4): WHITE, (5, 5): WHITE, (4, 5): RED, (5, 4): RED})
+    wait_for("the match's start", lambda: read_board() == start)
+    wait_for("red's turn in the match", lambda: status_text() == "先手(赤)の番です．")
+    subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=False,
+                   stderr=subprocess.DEVNULL)
+    board = start
+    for number in (1, 2):
+        target = min(moves(board, RED), key=lambda square: (
+            abs(square[0] - focus[0]) + abs(square[1] - focus[1]), square))
+        path = ["Right" if target[0] > focus[0] else "Left"] * abs(target[0] - focus[0])
+        path += ["Up" if target[1] > focus[1] else "Down"] * abs(target[1] - focus[1])
+        mark = len(spoken())
+        if path:
+            key(*path)
+        hear("the focus cell %r in the match" % (target,), mark, cell_name(*target))
+        focus = target
+        after_red = played(board, *target, RED)
+        mark = len(spoken())
+        key("space")
+        wait_for("%s's reply to match move %d" % (PEER, number), lambda: (
+            status_text() == "先手(赤)の番です．" and read_board() not in (board, after_red)), 60)
+        after = read_board()
+        lines = replies(after_red, after)
+        if lines is None:
+            fail("after red %r the cells show a position no reply gives: %r" % (target, after))
+        own = move_line(board, *target, RED)
+        waiting = own + SIDE[WHITE] + "の番です．"
+        reply = "".join(lines) + "先手(赤)の番です．"
+
+        def said(text):
+            heard = said_since(mark)
+            return heard.count(plain(text)) + heard.count(NOTIFICATION + " " + plain(text))
+
+        # A reply that comes while red's move is still drawn is said with it, in one notification,
+        # as the computer's is.
+        def told():
+            return (said(waiting), said(reply), said(own + reply)) in ((1, 1, 0), (0, 0, 1))
+
+        wait_for("red's match move %d and %s's reply, each once: %r then %r, or %r" % (
+            number, PEER, waiting, reply, own + reply), told, 60)
+        pump(0.5)
+        if not told():
+            fail("match move %d said again: %r" % (number, said_since(mark)))
+        print("match move %d: %r" % (number, said_since(mark)))
+        board = after
+else:
+    print("no peer given: the match is left out (its network needs root)")
 
 print("all checks passed")

@@ -29,12 +29,14 @@ fi
 work=$(mktemp -d)
 chmod 700 "$work"
 xvfb_pid=
+peer=
 cleanup() {
     # Orca's client started speech-dispatcher on its own: it has left its number.
     local speechd
     speechd=$(cat "$work/run/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null)
     [ -n "$speechd" ] && kill "$speechd" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$peer" ] && netns_remove "$na" "$nb"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -87,15 +89,32 @@ CONF
 
 # Orca kills every other Orca of its user when told to replace one, and will not start beside
 # one otherwise. As root the session gets a process namespace of its own, where it sees no other
-# suite's or user's Orca, and a network namespace, where the program's UDP ports are its own (a
-# copy elsewhere holding them would bring up the box about them).
+# suite's or user's Orca, and a computer of its own, ALPHA, whose UDP ports are its own (a copy
+# elsewhere holding them would bring up the box about them). ALPHA shares a network with BRAVO,
+# a peer that plays white (plain_peer.py --play): a match with it follows the game.
 own_namespaces=()
-if [ "$(id -u)" -eq 0 ] && unshare -n -p -f --mount-proc true 2>/dev/null; then
-    own_namespaces=(unshare -n -p -f --mount-proc)
+if [ "$(id -u)" -eq 0 ] && unshare -p -f --mount-proc true 2>/dev/null; then
+    . "$here/netns.sh"
+    na=toa$$ nb=tob$$
+    peer=BRAVO
+    netns_pair "$na" "$nb" "voa$$" "vob$$" || { echo "FAIL: ALPHA and BRAVO's network" >&2; exit 1; }
+    ip -n "$na" addr add 10.79.0.1/24 dev "voa$$"
+    ip -n "$nb" addr add 10.79.0.2/24 dev "vob$$"
+    for n in "$na" "$nb"; do
+        printf '127.0.0.1 localhost\n10.79.0.1 ALPHA\n10.79.0.2 BRAVO\n' >"/etc/netns/$n/hosts"
+    done
+    mkdir -p "$XDG_CONFIG_HOME/tekkoro"
+    printf 'BRAVO\r\n' >"$XDG_CONFIG_HOME/tekkoro/Compname.DAT"
+    ip netns exec "$nb" /usr/bin/python3 "$here/plain_peer.py" BRAVO --play \
+        >"$artefacts/peer.log" 2>&1 &
+    disown
+    own_namespaces=(ip netns exec "$na" unshare --uts -p -f --mount-proc
+        sh -c 'hostname ALPHA && exec "$@"' sh)
 elif pgrep -u "$(id -u)" -x orca >/dev/null; then
     echo "SKIP: an Orca of this user is running, and it would have to be stopped for this test"
     exit 77
 fi
+export ORCA_PEER=$peer
 
 "${own_namespaces[@]}" dbus-run-session -- bash -c '
     set -u
