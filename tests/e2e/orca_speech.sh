@@ -42,7 +42,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb 800x600 || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-mkdir -p "$work/home" "$work/config/speech-dispatcher/modules" "$work/data" "$work/cache" \
+mkdir -p "$work/home" "$work/config/speech-dispatcher" "$work/data" "$work/cache" \
     "$work/run" "$work/orca"
 chmod 700 "$work/run"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
@@ -57,8 +57,8 @@ if [ -n "$desktop_locale" ]; then
 fi
 spoken=$work/spoken.txt
 : >"$spoken"
-# No sound card: whatever a module would play goes nowhere.
-printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+# The one output module, ours, plays nothing; speech-dispatcher still opens its own sound
+# output, here ALSA's null device, which needs no sound card.
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
 AudioOutputMethod "alsa"
 AudioALSADevice "null"
