@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The marks that help the player, as they are seen and heard: where the side to move may play
-// (設定 → 置ける場所を表示) and the hint, drawn in the cells at the screen's scale, in their
+// The help at the board, as it is seen and heard: the marks of where the side to move may play
+// (設定 → 置ける場所を表示) and of the hint, drawn in the cells at the screen's scale, in their
 // colours whatever the desktop's palette, on a human's unlocked turn only, and named for a
-// screen reader.
+// screen reader; and a take-back (待った) through its shortcut.
 #include "board.h"
 #include "board_cells.h"
 #include "move_history.h"
@@ -64,7 +64,7 @@ MarkSeen MarkIn(const QImage &shot, const QRect &face)
 
 } // namespace
 
-class TestMoveMarks : public QObject
+class TestBoardHelp : public QObject
 {
     Q_OBJECT
 
@@ -76,6 +76,7 @@ private slots:
     void marksShowWhereTheSideToMoveMayPlay();
     void marksOnlyOnAHumansUnlockedTurn();
     void namesAndTheTurnNoticeTellTheMarks();
+    void takeBackByItsShortcut();
 
 private:
     QAction *item(const char *name) const
@@ -97,21 +98,21 @@ private:
     frmBoard *mBoard = nullptr;
 };
 
-void TestMoveMarks::init()
+void TestBoardHelp::init()
 {
     mFixture = std::make_unique<ShownBoard>();
     QVERIFY(mFixture->open());
     mBoard = mFixture->window.get();
 }
 
-void TestMoveMarks::cleanup()
+void TestBoardHelp::cleanup()
 {
     QApplication::setPalette(QPalette());
     mBoard = nullptr;
     mFixture.reset();
 }
 
-void TestMoveMarks::verifyMarks(std::int16_t side, const QString &artefact)
+void TestBoardHelp::verifyMarks(std::int16_t side, const QString &artefact)
 {
     const std::vector<std::int16_t> legal = LegalCells(side, static_cast<std::int16_t>(3 - side));
     QVERIFY(!legal.empty());
@@ -162,7 +163,7 @@ void TestMoveMarks::verifyMarks(std::int16_t side, const QString &artefact)
     }
 }
 
-void TestMoveMarks::marksShowWhereTheSideToMoveMayPlay_data()
+void TestBoardHelp::marksShowWhereTheSideToMoveMayPlay_data()
 {
     QTest::addColumn<int>("pattern");
     QTest::addColumn<bool>("dark");
@@ -173,7 +174,7 @@ void TestMoveMarks::marksShowWhereTheSideToMoveMayPlay_data()
 }
 
 // Two players: red's marks on the pattern's start, white's after red's first move.
-void TestMoveMarks::marksShowWhereTheSideToMoveMayPlay()
+void TestBoardHelp::marksShowWhereTheSideToMoveMayPlay()
 {
     QFETCH(int, pattern);
     QFETCH(bool, dark);
@@ -195,7 +196,7 @@ void TestMoveMarks::marksShowWhereTheSideToMoveMayPlay()
     verifyMarks(2, name + QStringLiteral("-white"));
 }
 
-void TestMoveMarks::marksOnlyOnAHumansUnlockedTurn()
+void TestBoardHelp::marksOnlyOnAHumansUnlockedTurn()
 {
     const auto markedCells = [this] {
         int marked = 0;
@@ -229,7 +230,7 @@ void TestMoveMarks::marksOnlyOnAHumansUnlockedTurn()
     QCOMPARE(markedCells(), static_cast<int>(LegalCells(2, 1).size()));
 }
 
-void TestMoveMarks::namesAndTheTurnNoticeTellTheMarks()
+void TestBoardHelp::namesAndTheTurnNoticeTellTheMarks()
 {
     item("Menu_Setting_Marks")->trigger();
     item("Menu_File_Start")->trigger();
@@ -259,5 +260,38 @@ void TestMoveMarks::namesAndTheTurnNoticeTellTheMarks()
         true);
 }
 
-QTEST_MAIN(TestMoveMarks)
-#include "test_move_marks.moc"
+void TestBoardHelp::takeBackByItsShortcut()
+{
+    QAction *undo = item("Menu_File_Undo");
+    QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    item("Menu_File_Start")->trigger();
+    QVERIFY(!undo->isEnabled());
+    bool greyed = true;
+    mFixture->clock.onWait = [&](double) { greyed = greyed && !undo->isEnabled(); };
+    QTest::mouseClick(Cells(mBoard)->cell(27), Qt::LeftButton); // and the computer's reply
+    mFixture->clock.onWait = nullptr;
+    QVERIFY(greyed);
+    QVERIFY(undo->isEnabled());
+    QTRY_VERIFY(!shownNotices().filter(QStringLiteral("置き、")).isEmpty());
+
+    QTest::keyClick(mBoard, Qt::Key_Z, Qt::ControlModifier);
+    // The start again: stones, names, whose turn, and what is said.
+    for (int index = 1; index <= 64; ++index) {
+        const StonePicture expected = index == 29 || index == 36 ? StonePicture::MarkRed
+            : index == 28 || index == 37                         ? StonePicture::MarkWhite
+                                                                 : StonePicture::None;
+        QCOMPARE(Cells(mBoard)->cell(index)->picture(), expected);
+    }
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(27))->text(QAccessible::Name),
+        QStringLiteral("3 の 4、空き"));
+    QCOMPARE(StatusLabel(mBoard)->text(), QStringLiteral("先手(赤)の番です．"));
+    QTRY_VERIFY2(
+        shownNotices().contains(QStringLiteral("待ったで 2 手戻しました．先手(赤)の番です．")),
+        qPrintable(shownNotices().join(QLatin1Char('|'))));
+    QVERIFY2(!undo->isEnabled(), "nothing is left to take back");
+    QVERIFY(Cells(mBoard)->cellsEnabled());
+}
+
+QTEST_MAIN(TestBoardHelp)
+#include "test_board_help.moc"
