@@ -34,7 +34,11 @@ std::string ReadAll(const std::filesystem::path &path)
 
 ToolRun RunTool(const std::string &input, const std::string &arguments = {})
 {
-    const std::filesystem::path dir = TEKKORO_TEST_DIR;
+    // A folder of each test's own: ctest runs the cases side by side.
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::filesystem::path dir = std::filesystem::path(TEKKORO_TEST_DIR) / name;
     std::filesystem::create_directories(dir);
     {
         std::ofstream(dir / "in.txt") << input;
