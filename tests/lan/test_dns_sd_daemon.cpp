@@ -108,6 +108,7 @@ private slots:
     void publishesTheComputerNameInTheTxtRecord_data();
     void publishesTheComputerNameInTheTxtRecord();
     void findsOtherComputersButNotItself();
+    void floodIsResolvedAFewAtATime();
     void nameTakenByAnotherComputerIsPublishedUnderTheNext();
     void daemonThatStartsLateIsReportedRunning();
     void daemonThatGoesAndComesBackIsUsedAgain();
@@ -118,12 +119,14 @@ void TestDnsSdDaemon::publishesTheComputerNameInTheTxtRecord_data()
 {
     QTest::addColumn<QString>("compName");
     QTest::addColumn<QString>("instance"); // the service's name; empty: nothing published
-    const QString longName = QString(30, QChar(u'あ')); // 90 bytes of UTF-8
+    // 91 bytes of UTF-8, whose 63rd byte is inside a character.
+    const QString longName = QLatin1Char('a') + QString(30, QChar(u'あ'));
     QTest::newRow("plain") << QStringLiteral("alpha") << QStringLiteral("alpha");
     QTest::newRow("Japanese") << QStringLiteral("居間のパソコン")
                               << QStringLiteral("居間のパソコン");
     // The service's name holds 63 bytes, cut between characters; the TXT record the whole name.
-    QTest::newRow("longer than a service name") << longName << QString(21, QChar(u'あ'));
+    QTest::newRow("longer than a service name")
+        << longName << QLatin1Char('a') + QString(20, QChar(u'あ'));
     // A copy that could not bind its ports is not published.
     QTest::newRow("not reachable") << QString() << QString();
     QTest::newRow("longer than a TXT string") << QString(250, QLatin1Char('a')) << QString();
@@ -166,6 +169,22 @@ void TestDnsSdDaemon::findsOtherComputersButNotItself()
     // A computer that leaves is no longer listed, once it has left every interface.
     copy.avahi.removeRemote("living room");
     QTRY_COMPARE(Names(copy.found), QStringList {QStringLiteral("bravo")});
+    QCOMPARE(Misuse(copy.avahi), QString());
+}
+
+// Many computers at once are all found, resolved a few at a time.
+void TestDnsSdDaemon::floodIsResolvedAFewAtATime()
+{
+    Copy copy("alpha");
+    QStringList expected;
+    for (int i = 0; i < 3 * DnsSd::kMaxResolving; ++i) {
+        const std::string name = "host" + std::to_string(100 + i);
+        copy.avahi.addRemote(Remote(name, name));
+        expected << QString::fromStdString(name);
+    }
+    copy.start();
+    QTRY_COMPARE(Names(copy.found), expected);
+    QCOMPARE(copy.avahi.mostResolving(), DnsSd::kMaxResolving);
     QCOMPARE(Misuse(copy.avahi), QString());
 }
 

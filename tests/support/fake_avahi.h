@@ -140,6 +140,12 @@ public:
             alive += client->alive;
         return alive;
     }
+    // The most resolvers alive at once.
+    int mostResolving() const
+    {
+        const std::lock_guard lock(mMutex);
+        return mMostResolving;
+    }
     // Calls made on a client, browser, resolver or group that was freed or whose client was:
     // each one a use after free with the real library.
     std::vector<std::string> misuse() const
@@ -236,6 +242,10 @@ public:
             resolver->domain = domain;
             resolver->callback = callback;
             resolver->data = data;
+            int alive = 0;
+            for (const auto &other : mResolvers)
+                alive += other->alive;
+            mMostResolving = std::max(mMostResolving, alive);
         }
         later([this, resolver] { resolve(*resolver); });
         return reinterpret_cast<AvahiServiceResolver *>(resolver);
@@ -536,6 +546,7 @@ private:
     std::vector<std::unique_ptr<Group>> mGroups;
     std::vector<Service> mRemote;
     std::vector<std::string> mMisuse;
+    int mMostResolving = 0;
 
     std::mutex mLaterMutex; // work for the client's loop
     std::deque<std::function<void()>> mLater;
