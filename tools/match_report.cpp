@@ -6,6 +6,7 @@
 #include "grid_position.h"
 #include "levels.h"
 #include "match.h"
+#include "plain_solve.h"
 #include "position_line.h"
 #include "search.h"
 
@@ -59,6 +60,7 @@ int RunMatch(int a, int b, int perPattern, int jobs)
         records[static_cast<std::size_t>(i)] = i % 2 ? PlayGame(o, b, a) : PlayGame(o, a, b);
     });
 
+    int inexact = 0;
     int won = 0;
     int lost = 0;
     int drawn = 0;
@@ -68,6 +70,7 @@ int RunMatch(int a, int b, int perPattern, int jobs)
     for (const GameRecord &r : records) {
         const bool aIsRed = (&r - records.data()) % 2 == 0;
         const int forA = aIsRed ? r.redMinusWhite : -r.redMinusWhite;
+        inexact += r.inexactSolves;
         won += forA > 0;
         lost += forA < 0;
         drawn += forA == 0;
@@ -84,6 +87,9 @@ int RunMatch(int a, int b, int perPattern, int jobs)
             1000 * Median(t), t.empty() ? 0.0 : 1000 * *std::max_element(t.begin(), t.end()),
             t.size());
     };
+    if (a == engine::kMasterLevel || b == engine::kMasterLevel)
+        std::printf("  master moves with %d empties or fewer that were not solved exactly: %d\n",
+            engine::LevelOptions(engine::kMasterLevel).exactFrom, inexact);
     times(a, timesA);
     if (b != a)
         times(b, timesB);
@@ -98,30 +104,29 @@ int RunSolves(int empties, int count, bool check, int jobs)
         engine::Choice master;
         double seconds = 0;
         engine::SearchResult search;
-        engine::SearchResult second;
+        PlainSolveResult second;
     };
     std::vector<Row> rows(positions.size());
+    // Beyond the master's own solving point the same solver, without its budget.
+    engine::SearchOptions options = engine::LevelOptions(engine::kMasterLevel);
+    if (empties > options.exactFrom) {
+        options.exactFrom = empties;
+        options.nodeBudget = 0;
+    }
     Parallel(static_cast<int>(positions.size()), jobs, [&](int i) {
         const Opening &o = positions[static_cast<std::size_t>(i)];
         Row &row = rows[static_cast<std::size_t>(i)];
         const auto start = std::chrono::steady_clock::now();
         // What ChooseMove does at the master level, with the node count kept.
-        row.search = engine::Search(
-            engine::PositionFromGrid(o.grid, o.side), engine::LevelOptions(engine::kMasterLevel));
+        row.search = engine::Search(engine::PositionFromGrid(o.grid, o.side), options);
         row.master.cell
             = row.search.square < 0 ? std::int16_t {0} : engine::CellOfSquare(row.search.square);
         row.master.score = row.search.score;
         row.master.exact = row.search.exact;
         row.seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (check) {
-            engine::SearchOptions plain;
-            plain.depth = 0;
-            plain.exactFrom = 64;
-            plain.tableEntries = 0;
-            plain.ordering = false;
-            row.second = engine::Search(engine::PositionFromGrid(o.grid, o.side), plain);
-        }
+        if (check)
+            row.second = PlainSolve(engine::PositionFromGrid(o.grid, o.side));
     });
     int agree = 0;
     int exact = 0;
@@ -131,7 +136,7 @@ int RunSolves(int empties, int count, bool check, int jobs)
         const Opening &o = positions[i];
         times.push_back(r.seconds);
         exact += r.master.exact;
-        const bool same = r.second.exact && r.master.exact && r.second.score == r.master.score;
+        const bool same = r.master.exact && r.second.score == r.master.score;
         agree += same;
         std::printf("%s %c pattern %d: move %d score %+d%s %.3f s", SquaresText(o.grid).c_str(),
             o.side == 1 ? 'R' : 'W', o.pattern, r.master.cell, r.master.score,

@@ -7,5 +7,5 @@
 int RunMatch(int levelA, int levelB, int perPattern, int jobs);
 
 // The master's solves of `count` positions with `empties` empty squares; with `check`, each
-// against a second solve without table or move ordering. Non-zero when one differs.
+// against the plain second solver. Non-zero when one differs.
 int RunSolves(int empties, int count, bool check, int jobs);

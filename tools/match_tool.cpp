@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tekkoro-match: one level against another from fixed openings on every pattern, both colours;
 // or, with --solve, the master's exact solves of positions with a given number of empties,
-// each checked against a second solve without table or move ordering.
+// each checked against a plain second solver.
 #include "engine.h"
 #include "match_report.h"
 
