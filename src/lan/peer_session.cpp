@@ -164,6 +164,8 @@ void PeerSession::onResponse(const PeerMessage &message, const PeerSource &sourc
     if (accepted != 1) {
         return;
     }
+    // The match is with the computer that answered: its addresses, whatever the name says later.
+    mLink.holdAddresses(message.from);
     mLink.send(message.from, FormatBattle(message.from, gstrCompName), PeerTraffic::Peer);
     // The challenged player's side 1 makes this computer move second.
     beginMatch(message.from, *side == 1 ? kMatchMovingSecond : kMatchMovingFirst, *pattern);
@@ -180,6 +182,7 @@ void PeerSession::onBattle(const PeerMessage &message, const PeerSource &source)
     if (it->second.empty()) {
         mAcceptances.erase(it);
     }
+    mLink.holdAddresses(message.from);
     beginMatch(message.from, MatchPlayerType(agreement.side), agreement.pattern);
 }
 
@@ -217,9 +220,19 @@ void PeerSession::beginMatch(
     });
 }
 
+void PeerSession::releaseAfterMatch()
+{
+    // A match started or still queued keeps its opponent's addresses.
+    if (!IsMatchPlayerType(mController.playerType()) && mNextOpponent == mstrMatchCompName) {
+        mLink.releaseAddresses();
+    }
+}
+
 void PeerSession::beginDiscovery()
 {
     mRunChecksOpen.clear();
+    releaseAfterMatch();
+    mLink.beginQueries();
 }
 
 void PeerSession::sendRunCheck(const std::string &name)
@@ -236,12 +249,14 @@ void PeerSession::sendChallenger(const std::string &name, const std::string &mes
         ++mChallengesOpen[name];
         mRefusalsTold.erase(name);
     }
+    releaseAfterMatch();
     mLink.send(name, FormatChallenger(name, gstrCompName, message), PeerTraffic::Peer);
 }
 
 void PeerSession::sendResponse(const std::string &challenger, std::int16_t answer,
     std::int16_t pattern, std::int16_t side, const std::string &message)
 {
+    releaseAfterMatch();
     mLink.send(challenger, FormatResponse(challenger, gstrCompName, answer, pattern, side, message),
         PeerTraffic::Peer);
     const bool valid = IsPattern(pattern) && side >= 1 && side <= 2;

@@ -75,6 +75,8 @@ private:
     // The sender check of RESPONSE, BATTLE and PUT: from the peers' sending port and an address
     // of the name. When `awaited`, a refusal is told once on standard error.
     bool fromPeer(const PeerMessage &message, const PeerSource &source, bool awaited);
+    // Lets the last opponent's name resolve again once no match runs or waits to start.
+    void releaseAfterMatch();
     // Banner, opponent's name, then Stop, type, pattern and Start, all behind a running move.
     void beginMatch(const std::string &opponent, std::int16_t playerType, std::int16_t pattern);
 

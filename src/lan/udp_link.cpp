@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "udp_link.h"
 
+#include "address_policy.h"
+#include "lookup_threads.h"
 #include "peer_text.h"
 
 #include <QMetaObject>
@@ -15,83 +17,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
 // Larger than any UDP payload, so a datagram that does not fit is not a real one.
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-// The IPv4 rules of isOneComputer, on an address in host order.
-bool IsOneIPv4Computer(std::uint32_t address)
-{
-    const bool thisNetwork = (address >> 24) == 0; // 0.0.0.0/8, the unspecified address too
-    const bool multicast = (address >> 28) == 0xE; // 224.0.0.0/4
-    const bool broadcast = address == INADDR_BROADCAST;
-    return !thisNetwork && !multicast && !broadcast;
-}
-
-// The threads that look names up. A thread whose lookup has ended waits for the next one, and a
-// new thread starts whenever none is waiting, so a name server that never answers holds up only
-// its own lookups. They never end, and the program never waits for them at exit: a thread that
-// ends frees glibc's resolver state for it (a copy of the name-server addresses) only after the
-// sanitizers have stopped watching it, so LeakSanitizer's check at exit, run while a lookup
-// thread ended, reported that copy as leaked ("Direct leak of 28 bytes ... res_send.c:325"; in a
-// plain C program, 7 of 20 runs with a thread per lookup, none of 20 with threads that live on).
-class LookupThreads
-{
-public:
-    // Shared by every link of the program, and kept to its end: its threads use it.
-    static LookupThreads &instance()
-    {
-        static auto *threads = new LookupThreads;
-        return *threads;
-    }
-
-    // False when no thread could be started for the lookup.
-    bool run(std::function<void()> lookup)
-    {
-        const std::lock_guard lock(mMutex);
-        mLookups.push_back(std::move(lookup));
-        if (mWaiting >= mLookups.size()) {
-            mWake.notify_one();
-            return true;
-        }
-        try {
-            std::thread([this] { serve(); }).detach();
-        } catch (const std::system_error &) {
-            mLookups.pop_back();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    void serve()
-    {
-        std::unique_lock lock(mMutex);
-        for (;;) {
-            ++mWaiting;
-            mWake.wait(lock, [this] { return !mLookups.empty(); });
-            --mWaiting;
-            const std::function<void()> lookup = std::move(mLookups.front());
-            mLookups.pop_front();
-            lock.unlock();
-            lookup();
-            lock.lock();
-        }
-    }
-
-    std::mutex mMutex;
-    std::condition_variable mWake;
-    std::deque<std::function<void()>> mLookups; // not yet taken by a thread
-    std::size_t mWaiting = 0; // threads waiting for a lookup
-};
 
 // A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
 Resolver InAsciiForm(Resolver resolver)
@@ -256,38 +188,12 @@ UdpLink::BindError UdpLink::bindErrorOf(int error)
 
 QString UdpLink::addressText(const sockaddr_storage &address)
 {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        const auto &ipv4 = reinterpret_cast<const sockaddr_in &>(address);
-        ::inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof text);
-    } else if (address.ss_family == AF_INET6) {
-        const auto &ipv6 = reinterpret_cast<const sockaddr_in6 &>(address);
-        if (IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr)) {
-            ::inet_ntop(AF_INET, &ipv6.sin6_addr.s6_addr[12], text, sizeof text);
-        } else {
-            // inet_ntop never writes the scope.
-            ::inet_ntop(AF_INET6, &ipv6.sin6_addr, text, sizeof text);
-        }
-    }
-    return QString::fromLatin1(text);
+    return QString::fromStdString(AddressText(address));
 }
 
 bool UdpLink::isOneComputer(const sockaddr_storage &address)
 {
-    if (address.ss_family == AF_INET) {
-        const auto &ipv4 = reinterpret_cast<const sockaddr_in &>(address);
-        return IsOneIPv4Computer(ntohl(ipv4.sin_addr.s_addr));
-    }
-    if (address.ss_family != AF_INET6) {
-        return false;
-    }
-    const in6_addr &ipv6 = reinterpret_cast<const sockaddr_in6 &>(address).sin6_addr;
-    if (IN6_IS_ADDR_V4MAPPED(&ipv6)) {
-        std::uint32_t ipv4 = 0;
-        std::memcpy(&ipv4, &ipv6.s6_addr[12], sizeof ipv4);
-        return IsOneIPv4Computer(ntohl(ipv4));
-    }
-    return !IN6_IS_ADDR_MULTICAST(&ipv6) && !IN6_IS_ADDR_UNSPECIFIED(&ipv6);
+    return IsOneComputer(address);
 }
 
 void UdpLink::answer(const std::string &address, const std::string &text)

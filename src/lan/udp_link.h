@@ -69,6 +69,9 @@ public:
     void send(const std::string &name, const std::string &text, PeerTraffic traffic) override;
     std::vector<std::string> addressesOf(const std::string &name) const override;
     void answer(const std::string &address, const std::string &text) override;
+    void holdAddresses(const std::string &name) override { mScheduler.hold(name); }
+    void releaseAddresses() override { mScheduler.release(); }
+    void beginQueries() override { mScheduler.beginRun(); }
 
     // False when a socket could not be bound; local play goes on, LAN play cannot.
     bool isBound() const { return mFailures.isEmpty(); }

@@ -425,3 +425,69 @@ TEST_F(Scheduler, ARunningQueryBecomesAPeersLookup)
 }
 
 } // namespace
+
+// --- a match's peer held to its addresses ---
+
+TEST_F(Scheduler, AHeldNameKeepsItsAddressesWhateverLookupsSay)
+{
+    names["bravo"] = {"10.0.0.2"};
+    scheduler.send("bravo", "bravo 1", Traffic::Peer);
+    finishAll();
+    names["bravo"] = {"10.0.0.9"}; // another computer answers for the name from now on
+    scheduler.send("bravo", "bravo 2", Traffic::Peer); // its lookup ends after the hold
+    scheduler.hold("bravo");
+    finishAll();
+    scheduler.send("bravo", "bravo 3", Traffic::Peer);
+    scheduler.send("bravo", "bravo 4", Traffic::Query);
+    EXPECT_TRUE(running.empty()) << "a held name is not looked up";
+    EXPECT_EQ(delivered,
+        (std::vector<Delivery> {{"bravo 1", {"10.0.0.2"}}, {"bravo 2", {"10.0.0.2"}},
+            {"bravo 3", {"10.0.0.2"}}, {"bravo 4", {"10.0.0.2"}}}));
+    EXPECT_EQ(known("bravo"), std::vector<std::string> {"10.0.0.2"});
+    // Released, the name resolves again.
+    scheduler.release();
+    scheduler.send("bravo", "bravo 5", Traffic::Peer);
+    finishAll();
+    EXPECT_EQ(delivered.back(), (Delivery {"bravo 5", {"10.0.0.9"}}));
+    EXPECT_EQ(known("bravo"), std::vector<std::string> {"10.0.0.9"});
+}
+
+TEST_F(Scheduler, OneNameIsHeldAtATimeAndOnlyWithAnAddress)
+{
+    names["bravo"] = {"10.0.0.2"};
+    names["charlie"] = {"10.0.0.3"};
+    for (const char *name : {"bravo", "charlie"})
+        scheduler.send(name, std::string(name) + " x", Traffic::Peer);
+    finishAll();
+    scheduler.hold("bravo");
+    scheduler.hold("charlie");
+    EXPECT_EQ(scheduler.heldName(), "charlie");
+    names["bravo"] = {"10.0.0.9"};
+    scheduler.send("bravo", "bravo y", Traffic::Peer);
+    EXPECT_EQ(lookupsOf("bravo"), 2) << "the earlier hold was released";
+    scheduler.hold("nowhere-known");
+    EXPECT_EQ(scheduler.heldName(), "") << "a name with no address is not held";
+}
+
+// --- one query per address in a run ---
+
+TEST_F(Scheduler, ARunSendsOneQueryToEachAddress)
+{
+    for (const char *name : {"bravo", "flood-1", "flood-2", "flood-3"})
+        names[name] = {"10.0.0.2"};
+    names["charlie"] = {"10.0.0.3", "::3"};
+    names["flood-6"] = {"::3"};
+    names["flood-7"] = {"10.0.0.2"};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        delivered.clear();
+        scheduler.beginRun();
+        for (const char *name :
+            {"bravo", "flood-1", "flood-2", "charlie", "flood-3", "flood-6", "bravo"})
+            scheduler.send(name, std::string(name) + " q", Traffic::Query);
+        scheduler.send("flood-7", "flood-7 p", Traffic::Peer); // a peer is never held back
+        finishAll();
+        EXPECT_EQ(datagrams(),
+            (std::vector<std::string> {"bravo q", "bravo q", "charlie q", "flood-7 p"}));
+    }
+}

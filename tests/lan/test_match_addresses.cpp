@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// A match stays with the computers that began it: once the challenge is answered, another
+// computer that answers for a player's name (mDNS has no authentication) neither receives the
+// match's datagrams nor has its own played.
+#include "lan_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class MatchAddresses : public Session
+{
+protected:
+    Computer &mallory = lan.add("MALLORY", "10.0.0.9");
+
+    void SetUp() override
+    {
+        lan.byAddress = true;
+        // ALPHA challenges BRAVO, which accepts moving second on the normal board.
+        alpha.on([&] { alpha.session.sendChallenger("BRAVO", ""); });
+        lan.deliverAll();
+        bravo.on([&] { bravo.session.sendResponse("ALPHA", 1, 1, 2, ""); });
+        lan.deliverAll();
+        ASSERT_EQ(alpha.session.matchCompName(), "BRAVO");
+        ASSERT_EQ(bravo.session.matchCompName(), "ALPHA");
+        // From now on MALLORY answers for both names.
+        lan.network.dns["BRAVO"] = {mallory.address};
+        lan.network.dns["ALPHA"] = {mallory.address};
+    }
+    // Where the datagrams now on the wire go, as "text>address".
+    std::vector<std::string> wire() const
+    {
+        std::vector<std::string> texts;
+        for (const Datagram &d : lan.network.wire)
+            texts.push_back(d.text + ">" + d.resolvedTo);
+        return texts;
+    }
+};
+
+TEST_F(MatchAddresses, EveryPutGoesToTheComputerThatAnsweredTheChallenge)
+{
+    const Trace mallorys = trace(mallory);
+    alpha.on([&] { alpha.controller.picBoard_Click(20); });
+    EXPECT_EQ(wire(), std::vector<std::string> {"PUT,BRAVO,ALPHA,20>10.0.0.2"});
+    lan.deliverAll();
+    EXPECT_EQ(bravo.cell(20), 1);
+    bravo.on([&] { bravo.controller.picBoard_Click(19); });
+    EXPECT_EQ(wire(), std::vector<std::string> {"PUT,ALPHA,BRAVO,19>10.0.0.1"});
+    lan.deliverAll();
+    EXPECT_EQ(alpha.cell(19), 2);
+    EXPECT_EQ(trace(mallory), mallorys) << "MALLORY received nothing of the match";
+}
+
+TEST_F(MatchAddresses, MovesFromTheComputerAnsweringForTheNameAreNotPlayed)
+{
+    // BRAVO waits for ALPHA's first move; MALLORY plays it in ALPHA's name.
+    bravo.receive("PUT,BRAVO,ALPHA,20", mallory.address);
+    EXPECT_EQ(bravo.cell(20), 0);
+    alpha.on([&] { alpha.controller.picBoard_Click(20); });
+    lan.deliverAll();
+    EXPECT_EQ(bravo.cell(20), 1) << "the real ALPHA's move is played";
+    bravo.on([&] { bravo.controller.picBoard_Click(19); });
+    // ALPHA waits for BRAVO's answer; MALLORY's comes first.
+    alpha.receive("PUT,ALPHA,BRAVO,21", mallory.address);
+    EXPECT_EQ(alpha.cell(21), 0);
+    lan.deliverAll();
+    EXPECT_EQ(alpha.cell(19), 2) << "the real BRAVO's move is played";
+}
+
+TEST_F(MatchAddresses, TheNameResolvesAgainOnceTheMatchIsOver)
+{
+    // A local game ends the match; the next discovery run asks the name afresh.
+    alpha.on([&] {
+        alpha.controller.Menu_Setting_Player_Type_Click(1);
+        alpha.session.beginDiscovery();
+        alpha.session.sendRunCheck("BRAVO");
+    });
+    EXPECT_EQ(wire(), std::vector<std::string> {"RUNCHECK,BRAVO,ALPHA>10.0.0.9"});
+    EXPECT_EQ(alpha.link.heldName(), "");
+}
+
+TEST_F(MatchAddresses, TheHoldStaysThroughARunDuringTheMatch)
+{
+    alpha.on([&] {
+        alpha.session.beginDiscovery();
+        alpha.session.sendRunCheck("BRAVO");
+    });
+    EXPECT_EQ(wire(), std::vector<std::string> {"RUNCHECK,BRAVO,ALPHA>10.0.0.2"});
+    EXPECT_EQ(alpha.link.holds, std::vector<std::string> {"BRAVO"});
+    EXPECT_EQ(bravo.link.holds, std::vector<std::string> {"ALPHA"});
+}
+
+} // namespace
