@@ -49,6 +49,16 @@ void LookupScheduler::send(const std::string &name, std::string datagram, PeerTr
         }
         return;
     }
+    if (pending == mPending.end() && mDirectory) {
+        const Addresses known = mDirectory(name);
+        if (!known.empty()) {
+            remember(name, known, peer);
+            if (peer || askedInRun(name, known)) {
+                mDeliver(datagram, known);
+            }
+            return;
+        }
+    }
     if (!peer && mWaiting.size() >= kMaxWaitingNames) {
         return;
     }

@@ -53,6 +53,11 @@ public:
     void release();
     const std::string &heldName() const { return mHeldName; }
 
+    // Where names are known without a lookup (the computers a DNS-SD browse found, at the
+    // addresses their services gave): such a name is sent to there at once. Empty: looked up.
+    using Directory = std::function<Addresses(const std::string &name)>;
+    void setDirectory(Directory directory) { mDirectory = std::move(directory); }
+
     // A discovery run begins: from now on, a query whose name resolves to an address that a
     // query of another name went to in this run is not sent again, so that many names that
     // resolve to one computer do not make a flood towards it.
@@ -94,6 +99,7 @@ private:
     std::unordered_map<std::string, Remembered> mResolved;
     std::deque<std::string> mResolvedOrder; // queried names only, oldest first
     int mQueryLookups = 0;
+    Directory mDirectory;
     std::string mHeldName;
     Addresses mHeldAddresses;
     bool mRunStarted = false;

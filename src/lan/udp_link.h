@@ -72,6 +72,11 @@ public:
     void holdAddresses(const std::string &name) override { mScheduler.hold(name); }
     void releaseAddresses() override { mScheduler.release(); }
     void beginQueries() override { mScheduler.beginRun(); }
+    // Names known without a lookup (see LookupScheduler::setDirectory).
+    void setDirectory(LookupScheduler::Directory directory)
+    {
+        mScheduler.setDirectory(std::move(directory));
+    }
 
     // False when a socket could not be bound; local play goes on, LAN play cannot.
     bool isBound() const { return mFailures.isEmpty(); }

@@ -491,3 +491,34 @@ TEST_F(Scheduler, ARunSendsOneQueryToEachAddress)
             (std::vector<std::string> {"bravo q", "bravo q", "charlie q", "flood-7 p"}));
     }
 }
+
+// --- names a browse found, at the addresses their services gave ---
+
+TEST_F(Scheduler, AFoundNameGoesWhereItsServiceSaidWithNoLookup)
+{
+    std::map<std::string, std::vector<std::string>> found {
+        {"bravo", {"fe80::12"}}, {"flood-1", {"10.0.0.13"}}, {"flood-2", {"10.0.0.13"}}};
+    scheduler.setDirectory([&](const std::string &name) {
+        Addresses addresses;
+        const auto it = found.find(name);
+        if (it != found.end())
+            for (const std::string &text : it->second)
+                addresses.push_back(Address(text));
+        return addresses;
+    });
+    names["bravo"] = {}; // the system's resolution knows no address (IPv4-only mDNS)
+    scheduler.beginRun();
+    for (const char *name : {"bravo", "flood-1", "flood-2", "charlie"})
+        scheduler.send(name, std::string(name) + " q", Traffic::Query);
+    EXPECT_EQ(asked, std::vector<std::string> {"charlie"}) << "only the name not found is looked up";
+    finishAll();
+    EXPECT_EQ(delivered,
+        (std::vector<Delivery> {
+            {"bravo q", {"fe80::12"}}, {"flood-1 q", {"10.0.0.13"}}, {"charlie q", {"10.0.0.1"}}}));
+    EXPECT_EQ(known("bravo"), std::vector<std::string> {"fe80::12"}) << "its answer is taken";
+    // A held name keeps its addresses whatever the browse says later.
+    scheduler.hold("bravo");
+    found["bravo"] = {"10.0.0.9"};
+    scheduler.send("bravo", "bravo p", Traffic::Peer);
+    EXPECT_EQ(delivered.back(), (Delivery {"bravo p", {"fe80::12"}}));
+}
