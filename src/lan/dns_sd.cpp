@@ -280,8 +280,7 @@ sockaddr_storage SocketAddress(const AvahiAddress *address, AvahiIfIndex interfa
 
 void OnResolved(AvahiServiceResolver *resolver, AvahiIfIndex interface, AvahiProtocol,
     AvahiResolverEvent event, const char *, const char *, const char *, const char *,
-    const AvahiAddress *address, uint16_t, AvahiStringList *txt, AvahiLookupResultFlags,
-    void *data)
+    const AvahiAddress *address, uint16_t, AvahiStringList *txt, AvahiLookupResultFlags, void *data)
 {
     auto &worker = *static_cast<Worker *>(data);
     const auto service = std::find_if(worker.services.begin(), worker.services.end(),

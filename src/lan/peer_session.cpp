@@ -101,7 +101,7 @@ void PeerSession::dispatch(const PeerMessage &message, const PeerSource &source)
         onRunning(message, source);
         break;
     case PeerCommand::Challenger:
-        mWindows.openLetter(message.from, message.text);
+        mWindows.openLetter(message.from, message.text, source.address);
         break;
     case PeerCommand::Response:
         onResponse(message, source);

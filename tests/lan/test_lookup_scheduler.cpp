@@ -510,7 +510,8 @@ TEST_F(Scheduler, AFoundNameGoesWhereItsServiceSaidWithNoLookup)
     scheduler.beginRun();
     for (const char *name : {"bravo", "flood-1", "flood-2", "charlie"})
         scheduler.send(name, std::string(name) + " q", Traffic::Query);
-    EXPECT_EQ(asked, std::vector<std::string> {"charlie"}) << "only the name not found is looked up";
+    EXPECT_EQ(asked, std::vector<std::string> {"charlie"})
+        << "only the name not found is looked up";
     finishAll();
     EXPECT_EQ(delivered,
         (std::vector<Delivery> {

@@ -94,3 +94,16 @@ TEST_F(MatchAddresses, TheHoldStaysThroughARunDuringTheMatch)
 }
 
 } // namespace
+
+namespace {
+
+// The letter window is told where a letter came from: a stranger's trickle of letters gives
+// way among its own.
+TEST_F(Session, ALetterCarriesTheAddressItCameFrom)
+{
+    bravo.receive("CHALLENGER,BRAVO,ALPHA,hi", "10.0.0.66");
+    bravo.receive("CHALLENGER,BRAVO,ALPHA,again", alpha.address);
+    EXPECT_EQ(bravo.windows.sources, (std::vector<std::string> {"10.0.0.66", alpha.address}));
+}
+
+} // namespace

@@ -126,8 +126,10 @@ public:
         running.push_back(name);
         log.push_back("running " + name);
     }
-    bool openLetter(const std::string &from, const std::string &message) override
+    bool openLetter(const std::string &from, const std::string &message,
+        const std::string &source = {}) override
     {
+        sources.push_back(source);
         log.push_back("letter " + from + " [" + message + "]");
         if (!lettersAllowed)
             return false;
@@ -157,6 +159,7 @@ public:
     };
     std::vector<std::string> running;
     std::vector<Letter> letters;
+    std::vector<std::string> sources; // of the letters, where they came from
     std::vector<Reply> replies;
     std::vector<std::string> log;
     bool lettersAllowed = true;
