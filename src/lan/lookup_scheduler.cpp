@@ -105,10 +105,8 @@ void LookupScheduler::lookedUp(const std::string &name, const Addresses &address
     if (!held) {
         remember(name, used, pending.peer);
     }
-    if (pending.peer || held || askedInRun(name, used)) {
-        for (const std::string &datagram : pending.datagrams) {
-            mDeliver(datagram, used);
-        }
+    for (const std::string &datagram : pending.datagrams) {
+        mDeliver(datagram, used);
     }
     if (!pending.holdsSlot) {
         return;

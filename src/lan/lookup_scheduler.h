@@ -54,13 +54,15 @@ public:
     const std::string &heldName() const { return mHeldName; }
 
     // Where names are known without a lookup (the computers a DNS-SD browse found, at the
-    // addresses their services gave): such a name is sent to there at once. Empty: looked up.
+    // addresses their services gave): such a name is sent to there at once, unless it is held
+    // or a lookup for it is under way. Empty: looked up.
     using Directory = std::function<Addresses(const std::string &name)>;
     void setDirectory(Directory directory) { mDirectory = std::move(directory); }
 
-    // A discovery run begins: from now on, a query whose name resolves to an address that a
-    // query of another name went to in this run is not sent again, so that many names that
-    // resolve to one computer do not make a flood towards it.
+    // A discovery run begins: from now on, a query of a name the directory knows, at an
+    // address that a query of another such name went to in this run, is not sent again, so
+    // that many services that point at one computer do not make a flood towards it. Names
+    // that are looked up (the player's own list) are all asked, as written.
     void beginRun();
 
     // Query lookups beyond kMaxLookups wait for a free one, up to the most names one discovery

@@ -6,6 +6,7 @@
 #include "datagram_limit.h"
 #include "found_computers.h"
 #include "message_box.h"
+#include "name_scripts.h"
 #include "own_name.h"
 #include "peer_message.h"
 #include "peer_sender.h"
@@ -84,13 +85,32 @@ frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compname
             if (mRunStarted)
                 askFoundComputer(name.toStdString());
         });
+        // A computer whose game has quit withdraws its service: it leaves the list.
+        connect(mFound, &FoundComputers::computerGone, this, &frmChallenge::removeComputer);
     }
 }
 
 void frmChallenge::addRunningComputer(const QString &name)
 {
-    lstRunCompList->addItem(name);
+    // A look-alike of another name is shown so that it differs; the name itself is challenged.
+    auto *item = new QListWidgetItem(NameForPicking(name));
+    item->setData(Qt::UserRole, name);
+    lstRunCompList->addItem(item);
     lblUserNum->setText(QStringLiteral(u"ユーザ数：") + QString::number(lstRunCompList->count()));
+}
+
+void frmChallenge::removeComputer(const QString &name)
+{
+    bool removed = false;
+    for (int row = lstRunCompList->count() - 1; row >= 0; --row) {
+        if (lstRunCompList->item(row)->data(Qt::UserRole).toString() == name) {
+            delete lstRunCompList->takeItem(row);
+            removed = true;
+        }
+    }
+    if (removed)
+        lblUserNum->setText(
+            QStringLiteral(u"ユーザ数：") + QString::number(lstRunCompList->count()));
 }
 
 bool frmChallenge::event(QEvent *event)
@@ -159,7 +179,10 @@ void frmChallenge::onListUpdateClicked()
 std::string frmChallenge::selectedName() const
 {
     const QList<QListWidgetItem *> selected = lstRunCompList->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.first()->text().toStdString();
+    if (selected.isEmpty())
+        return {};
+    const QVariant name = selected.first()->data(Qt::UserRole);
+    return (name.isValid() ? name.toString() : selected.first()->text()).toStdString();
 }
 
 void frmChallenge::onConnectClicked()

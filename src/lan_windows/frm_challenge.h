@@ -33,8 +33,11 @@ public:
     frmChallenge(PeerSender &sender, std::vector<std::string> compnameFolders,
         const FoundComputers *found = nullptr, QWidget *parent = nullptr);
 
-    // A RUNNING answer: the entry goes to the end of the list, duplicates included.
+    // A RUNNING answer: the entry goes to the end of the list, duplicates included. A name
+    // that looks like another is shown so that it differs (NameForPicking).
     void addRunningComputer(const QString &name);
+    // A found computer that went away (its game quit): its entries leave the list.
+    void removeComputer(const QString &name);
 
     QListWidget *lstRunCompList;
     QLabel *lblUserNum;

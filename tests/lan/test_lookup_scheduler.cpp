@@ -471,24 +471,34 @@ TEST_F(Scheduler, OneNameIsHeldAtATimeAndOnlyWithAnAddress)
 
 // --- one query per address in a run ---
 
-TEST_F(Scheduler, ARunSendsOneQueryToEachAddress)
+TEST_F(Scheduler, ARunSendsOneQueryToEachAddressAServiceGave)
 {
-    for (const char *name : {"bravo", "flood-1", "flood-2", "flood-3"})
-        names[name] = {"10.0.0.2"};
-    names["charlie"] = {"10.0.0.3", "::3"};
-    names["flood-6"] = {"::3"};
-    names["flood-7"] = {"10.0.0.2"};
+    std::map<std::string, std::vector<std::string>> found;
+    for (const char *name : {"bravo", "flood-1", "flood-2", "flood-3", "flood-7"})
+        found[name] = {"10.0.0.2"};
+    found["charlie"] = {"10.0.0.3", "::3"};
+    found["flood-6"] = {"::3"};
+    scheduler.setDirectory([&](const std::string &name) {
+        Addresses addresses;
+        if (const auto it = found.find(name); it != found.end())
+            for (const std::string &text : it->second)
+                addresses.push_back(Address(text));
+        return addresses;
+    });
+    // Names that are looked up, as the player's own list gives them, are all asked.
+    names["localhost"] = names["LOCALHOST"] = {"10.0.0.2"};
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         delivered.clear();
         scheduler.beginRun();
-        for (const char *name :
-            {"bravo", "flood-1", "flood-2", "charlie", "flood-3", "flood-6", "bravo"})
+        for (const char *name : {"localhost", "LOCALHOST", "bravo", "flood-1", "flood-2", "charlie",
+                 "flood-3", "flood-6", "bravo"})
             scheduler.send(name, std::string(name) + " q", Traffic::Query);
         scheduler.send("flood-7", "flood-7 p", Traffic::Peer); // a peer is never held back
         finishAll();
         EXPECT_EQ(datagrams(),
-            (std::vector<std::string> {"bravo q", "bravo q", "charlie q", "flood-7 p"}));
+            (std::vector<std::string> {
+                "bravo q", "charlie q", "bravo q", "flood-7 p", "localhost q", "LOCALHOST q"}));
     }
 }
 

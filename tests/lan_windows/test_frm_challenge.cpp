@@ -59,6 +59,8 @@ private slots:
     void discoveryRunsAtTheFirstActivationOnly();
     void updateEmptiesTheListAndKeepsTheCount();
     void updateWithTheFileGoneShowsTheShortText();
+    void aLookAlikeNameIsShownSoThatItDiffers();
+    void aComputerThatQuitsLeavesTheList();
     void foundComputersAreAskedAfterTheFile_data();
     void foundComputersAreAskedAfterTheFile();
     void noFileBoxOnlyWithoutEitherSource_data();
@@ -262,6 +264,46 @@ void TestFrmChallenge::updateEmptiesTheListAndKeepsTheCount()
     window->addRunningComputer(QStringLiteral("CHARLIE"));
     QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
     QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("CHARLIE"));
+    delete window.data();
+}
+
+void TestFrmChallenge::aLookAlikeNameIsShownSoThatItDiffers()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()});
+    QVERIFY(ShowAndActivate(window));
+    const QString lookAlike = QStringLiteral(u"br\u0430vo"); // a Cyrillic а
+    window->addRunningComputer(QStringLiteral("bravo"));
+    window->addRunningComputer(lookAlike);
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("bravo"));
+    QCOMPARE(window->lstRunCompList->item(1)->text(), QStringLiteral(u"※br\\u0430vo"));
+    // Picking the entry challenges the name itself.
+    window->lstRunCompList->setCurrentRow(1);
+    QTest::mouseClick(window->cmdConnect, Qt::LeftButton);
+    QCOMPARE(sender.challenges.size(), std::size_t(1));
+    QCOMPARE(sender.challenges.front().name, lookAlike.toStdString());
+    delete window.data();
+}
+
+void TestFrmChallenge::aComputerThatQuitsLeavesTheList()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    FoundComputers found;
+    found.serviceRunning(true);
+    found.serviceFound("bravo", "bravo");
+    found.serviceFound("charlie", "charlie");
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()}, &found);
+    QVERIFY(ShowAndActivate(window));
+    for (const char *name : {"bravo", "charlie", "bravo"})
+        window->addRunningComputer(QString::fromLatin1(name));
+    found.serviceRemoved("bravo");
+    QCOMPARE(window->lstRunCompList->count(), 1);
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("charlie"));
+    QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
     delete window.data();
 }
 

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "name_scripts.h"
+
+#include <QList>
+#include <QStringView>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+bool IsJapaneseScript(QChar::Script script)
+{
+    return script == QChar::Script_Latin || script == QChar::Script_Han
+        || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
+}
+
+} // namespace
+
+bool IsLookAlikeName(const QString &name)
+{
+    std::set<QChar::Script> scripts;
+    bool allJapanese = true;
+    for (const char32_t c : QStringView(name).toUcs4()) {
+        if (QChar::category(c) == QChar::Other_Format || c == 0x00AD)
+            return true;
+        // A compatibility form of an ASCII character: fullwidth ｒ, mathematical bold 𝐫.
+        if (c >= 0x80) {
+            const QString plain
+                = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC);
+            if (std::all_of(
+                    plain.cbegin(), plain.cend(), [](QChar p) { return p.unicode() < 0x80; }))
+                return true;
+        }
+        const QChar::Script script = QChar::script(c);
+        if (script == QChar::Script_Common || script == QChar::Script_Inherited
+            || script == QChar::Script_Unknown)
+            continue;
+        scripts.insert(script);
+        allJapanese = allJapanese && IsJapaneseScript(script);
+    }
+    return scripts.size() > 1 && !allJapanese;
+}
+
+QString NameForPicking(const QString &name)
+{
+    if (!IsLookAlikeName(name))
+        return name;
+    QString shown = QStringLiteral(u"※");
+    for (const char32_t c : QStringView(name).toUcs4()) {
+        if (c < 0x80)
+            shown += QChar(char16_t(c));
+        else if (c <= 0xFFFF)
+            shown += QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
+        else
+            shown += QStringLiteral("\\U%1").arg(unsigned(c), 8, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
