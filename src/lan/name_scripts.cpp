@@ -15,17 +15,29 @@ bool IsJapaneseScript(QChar::Script script)
         || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
 }
 
+// Characters that take no room on the screen. (The marks that reorder a line are written as
+// escapes wherever a name from outside is shown.)
+bool IsInvisible(char32_t c)
+{
+    return c == 0x00AD || c == 0x034F || c == 0x180E || (c >= 0x200B && c <= 0x200D)
+        || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
+}
+
 } // namespace
 
 bool IsLookAlikeName(const QString &name)
 {
+    const QList<uint> characters = QStringView(name).toUcs4();
+    const bool hasAsciiAlnum = std::any_of(characters.cbegin(), characters.cend(),
+        [](uint c) { return c < 0x80 && QChar::isLetterOrNumber(c); });
     std::set<QChar::Script> scripts;
     bool allJapanese = true;
-    for (const char32_t c : QStringView(name).toUcs4()) {
-        if (QChar::category(c) == QChar::Other_Format || c == 0x00AD)
+    for (const char32_t c : characters) {
+        if (IsInvisible(c))
             return true;
-        // A compatibility form of an ASCII character: fullwidth ｒ, mathematical bold 𝐫.
-        if (c >= 0x80) {
+        // Beside plain ASCII, another form of an ASCII character (mathematical bold 𝐫,
+        // fullwidth ｒ) hides in the name; alone, as in 端末２, it is how Japanese is written.
+        if (c >= 0x80 && hasAsciiAlnum) {
             const QString plain
                 = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KC);
             if (std::all_of(

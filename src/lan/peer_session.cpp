@@ -217,7 +217,34 @@ void PeerSession::beginMatch(
         mWindows.showMatchBanner();
         mstrMatchCompName = opponent;
         mRefusalsTold.erase(opponent);
+        mUndeliveredTold.erase(opponent);
     });
+}
+
+void PeerSession::undeliverable(const std::string &address)
+{
+    std::vector<std::string> names;
+    for (const auto &[name, count] : mChallengesOpen)
+        names.push_back(name);
+    for (const auto &[name, count] : mRepliesSent)
+        names.push_back(name);
+    names.push_back(mstrMatchCompName);
+    for (const std::string &name : names) {
+        if (!name.empty() && mLink.cameFrom(name, address)) {
+            if (mUndeliveredTold.insert(name).second)
+                mWindows.tellUndelivered(name);
+            return;
+        }
+    }
+}
+
+bool PeerSession::askUnansweredAgain()
+{
+    if (mRunChecksOpen.empty())
+        return false;
+    for (const auto &[name, count] : mRunChecksOpen)
+        mLink.send(name, FormatRunCheck(name, gstrCompName), PeerTraffic::Query);
+    return true;
 }
 
 void PeerSession::releaseAfterMatch()
@@ -250,6 +277,7 @@ void PeerSession::sendChallenger(const std::string &name, const std::string &mes
         mRefusalsTold.erase(name);
     }
     releaseAfterMatch();
+    mUndeliveredTold.erase(name);
     mLink.send(name, FormatChallenger(name, gstrCompName, message), PeerTraffic::Peer);
 }
 
@@ -257,6 +285,9 @@ void PeerSession::sendResponse(const std::string &challenger, std::int16_t answe
     std::int16_t pattern, std::int16_t side, const std::string &message)
 {
     releaseAfterMatch();
+    mUndeliveredTold.erase(challenger);
+    if (!challenger.empty() && mRepliesSent.size() < kMaxRepliesRemembered)
+        ++mRepliesSent[challenger];
     mLink.send(challenger, FormatResponse(challenger, gstrCompName, answer, pattern, side, message),
         PeerTraffic::Peer);
     const bool valid = IsPattern(pattern) && side >= 1 && side <= 2;

@@ -24,4 +24,6 @@ public:
         = 0;
     // frmMsgBoard with its default text, at a match start.
     virtual void showMatchBanner() = 0;
+    // A letter, reply or move to `name` came back undelivered: no game listens there.
+    virtual void tellUndelivered(const std::string &name) = 0;
 };

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
+#include <linux/errqueue.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -157,15 +158,26 @@ void UdpLink::bindSocket(Socket &socket, BindAddress address, quint16 port)
 {
     const bool localHost = address == BindAddress::LocalHost;
     socket.ipv4.fd = BoundSocket(AF_INET, localHost, port);
+    const bool sending = &socket == &udpSend;
     if (socket.ipv4.fd < 0) {
         mFailures.append({port, bindErrorOf(errno)});
         return;
+    }
+    if (sending) {
+        // "Port unreachable" for a datagram sent comes back on the socket's error queue: the
+        // player is told that a letter did not arrive.
+        const int on = 1;
+        ::setsockopt(socket.ipv4.fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
     }
     if (localHost) {
         return;
     }
     // The same port on IPv6, also when the system chose it; a system without IPv6 has IPv4 alone.
     socket.ipv6.fd = BoundSocket(AF_INET6, false, LocalPort(socket.ipv4.fd));
+    if (sending && socket.ipv6.fd >= 0) {
+        const int on = 1;
+        ::setsockopt(socket.ipv6.fd, IPPROTO_IPV6, IPV6_RECVERR, &on, sizeof on);
+    }
     if (socket.ipv6.fd < 0 && errno != EAFNOSUPPORT) {
         mFailures.append({port, bindErrorOf(errno)});
         ::close(socket.ipv4.fd);
@@ -303,10 +315,12 @@ bool UdpLink::sendTo(const std::string &datagram, const sockaddr_storage &addres
     // sin_port and sin6_port lie in the same place.
     ipv4.sin_port = htons(mPeerPort);
     ssize_t sent = -1;
+    int tries = 0;
     do {
         sent = ::sendto(fd, datagram.data(), datagram.size(), 0,
             reinterpret_cast<const sockaddr *>(&to), length);
-    } while (sent < 0 && errno == EINTR);
+        // An earlier datagram's "port unreachable" may be reported here once instead.
+    } while (sent < 0 && (errno == EINTR || errno == ECONNREFUSED) && ++tries < 4);
     return sent >= 0;
 }
 
@@ -352,8 +366,46 @@ void UdpLink::readDatagrams(Endpoint &endpoint)
     }
 }
 
+void UdpLink::readErrors(const Endpoint &endpoint)
+{
+    for (int handled = 0; handled < kMaxDatagramsPerTurn; ++handled) {
+        sockaddr_storage to {};
+        char control[512];
+        char byte = 0;
+        iovec data {&byte, sizeof byte};
+        msghdr message {};
+        message.msg_name = &to;
+        message.msg_namelen = sizeof to;
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (::recvmsg(endpoint.fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return; // the queue is empty
+        }
+        for (cmsghdr *c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+            const bool ipv4 = c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_RECVERR;
+            const bool ipv6 = c->cmsg_level == IPPROTO_IPV6 && c->cmsg_type == IPV6_RECVERR;
+            if (!ipv4 && !ipv6) {
+                continue;
+            }
+            sock_extended_err error {};
+            std::memcpy(&error, CMSG_DATA(c), sizeof error);
+            const bool icmp
+                = error.ee_origin == SO_EE_ORIGIN_ICMP || error.ee_origin == SO_EE_ORIGIN_ICMP6;
+            if (icmp && error.ee_errno == ECONNREFUSED) {
+                emit undeliverable(addressText(to));
+            }
+        }
+    }
+}
+
 void UdpLink::discardDatagrams(const Endpoint &endpoint)
 {
+    readErrors(endpoint);
     char byte = 0;
     for (int handled = 0; handled < kMaxDatagramsPerTurn; ++handled) {
         const ssize_t size = ::recv(endpoint.fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);

@@ -103,6 +103,9 @@ signals:
     // One arriving datagram as its bytes, with the sender's address in the form of addressText
     // and its port.
     void datagramReceived(const QByteArray &datagram, const QString &address, quint16 port);
+    // A datagram sent to `address` (addressText's form) came back "port unreachable": no copy
+    // of the game listens there.
+    void undeliverable(const QString &address);
 
 private:
     // One family's socket and the notifier that watches it.
@@ -128,6 +131,7 @@ private:
     bool sendTo(const std::string &datagram, const sockaddr_storage &address) const;
     void readDatagrams(Endpoint &endpoint);
     void discardDatagrams(const Endpoint &endpoint);
+    void readErrors(const Endpoint &endpoint);
 
     Socket udpRecv;
     Socket udpSend;

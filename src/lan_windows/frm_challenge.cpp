@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 std::vector<std::string> DefaultCompnameFolders()
 {
@@ -78,6 +79,10 @@ frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compname
     setTabOrder(cmdListUpdate, txtSendMessage);
     setTabOrder(txtSendMessage, cmdConnect);
 
+    mRetry = new QTimer(this);
+    mRetry->setSingleShot(true);
+    mRetry->setInterval(kRetryIntervalMs);
+    connect(mRetry, &QTimer::timeout, this, &frmChallenge::onRetry);
     connect(cmdListUpdate, &QPushButton::clicked, this, &frmChallenge::onListUpdateClicked);
     connect(cmdConnect, &QPushButton::clicked, this, &frmChallenge::onConnectClicked);
     if (mFound) {
@@ -161,6 +166,24 @@ void frmChallenge::runDiscovery(const QString &absentFileText)
             askFoundComputer(name);
     }
     unsetCursor();
+    mRetriesLeft = kRunCheckRetries;
+    mAskedAgain = false;
+    mRetry->start();
+}
+
+void frmChallenge::onRetry()
+{
+    if (mRetriesLeft > 0) {
+        --mRetriesLeft;
+        if (mSender.askUnansweredAgain()) {
+            mAskedAgain = true;
+            mRetry->start();
+        }
+        return;
+    }
+    // Asked and asked again, and nobody answered: not a bare caption, a count of none.
+    if (mAskedAgain && lstRunCompList->count() == 0)
+        lblUserNum->setText(QStringLiteral(u"ユーザ数：0"));
 }
 
 void frmChallenge::askFoundComputer(const std::string &name)

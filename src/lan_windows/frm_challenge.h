@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 // Where Compname.DAT is looked for, in order: the program's folder, then ~/.config/tekkoro.
 std::vector<std::string> DefaultCompnameFolders();
@@ -48,11 +49,18 @@ public:
     QLabel *lblTooLong; // why the challenge takes no more
     QPushButton *cmdConnect;
 
+    // Computers that have not answered a run are asked again this many times, this far apart
+    // (a datagram lost, a port the other computer's firewall opens late); when none has
+    // answered after that, the count says so ("ユーザ数：0").
+    static constexpr int kRunCheckRetries = 2;
+    static constexpr int kRetryIntervalMs = 1000;
+
 protected:
     bool event(QEvent *event) override;
 
 private:
     void runDiscovery(const QString &absentFileText);
+    void onRetry();
     void askFoundComputer(const std::string &name);
     void onListUpdateClicked();
     void onConnectClicked();
@@ -65,4 +73,7 @@ private:
     bool mRunStarted = false;
     std::set<std::string> mAskedInRun; // so that a computer both listed and found is asked once
     DatagramLimit *mLimit;
+    QTimer *mRetry;
+    int mRetriesLeft = 0;
+    bool mAskedAgain = false; // in this run
 };

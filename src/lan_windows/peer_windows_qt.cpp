@@ -5,9 +5,12 @@
 #include "frm_challenge.h"
 #include "frm_fight.h"
 #include "frm_response.h"
+#include "message_box.h"
+#include "name_scripts.h"
 #include "received_letter.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -210,6 +213,19 @@ bool PeerWindowsQt::openReply(const std::string &from, std::int16_t answer, std:
     SetReceivedMessage(window->txtRecvMessage, QString::fromStdString(message));
     window->show();
     return true;
+}
+
+void PeerWindowsQt::tellUndelivered(const std::string &name)
+{
+    const QString text = QStringLiteral(u"相手のコンピュータでゲームが動いていません．[")
+        + VisibleName(NameForPicking(QString::fromStdString(name))) + u']';
+    // Told from the dispatcher: the box must not hold it in a loop of its own.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [owner = mOwner, text] {
+            ShowMessageBox(owner, text, QMessageBox::Information, BoxBlocks::Nothing);
+        },
+        Qt::QueuedConnection);
 }
 
 void PeerWindowsQt::showMatchBanner()

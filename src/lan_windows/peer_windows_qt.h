@@ -55,6 +55,8 @@ public:
     bool openReply(const std::string &from, std::int16_t answer, std::int16_t pattern,
         std::int16_t side, const std::string &message) override;
     void showMatchBanner() override;
+    // A box that does not wait: "相手のコンピュータでゲームが動いていません．[name]".
+    void tellUndelivered(const std::string &name) override;
 
     void setSender(PeerSender &sender) { mSender = &sender; }
 

@@ -52,4 +52,6 @@ void ConnectLinkToSession(UdpLink &link, PeerSession &session)
                 session.dispatch(*message, {address.toStdString(), port});
             }
         });
+    QObject::connect(&link, &UdpLink::undeliverable, &link,
+        [&session](const QString &address) { session.undeliverable(address.toStdString()); });
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,60 @@ TEST_F(Session, ALetterCarriesTheAddressItCameFrom)
     bravo.receive("CHALLENGER,BRAVO,ALPHA,hi", "10.0.0.66");
     bravo.receive("CHALLENGER,BRAVO,ALPHA,again", alpha.address);
     EXPECT_EQ(bravo.windows.sources, (std::vector<std::string> {"10.0.0.66", alpha.address}));
+}
+
+} // namespace
+
+namespace {
+
+// A datagram of the player's that no game received is told once, until they write again.
+TEST_F(Session, AnUndeliveredChallengeReplyOrMoveIsToldOnce)
+{
+    struct Case
+    {
+        const char *title;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases {
+        {"challenge", [&] { alpha.on([&] { alpha.session.sendChallenger("BRAVO", ""); }); }},
+        {"reply", [&] { alpha.on([&] { alpha.session.sendResponse("BRAVO", 2, 1, 1, ""); }); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        alpha.windows.undelivered.clear();
+        c.write();
+        alpha.session.undeliverable(charlie.address); // not written to
+        EXPECT_EQ(alpha.windows.undelivered, std::vector<std::string> {});
+        alpha.session.undeliverable(bravo.address);
+        alpha.session.undeliverable(bravo.address);
+        EXPECT_EQ(alpha.windows.undelivered, std::vector<std::string> {"BRAVO"});
+    }
+    // A query that no game received is no letter of the player's.
+    charlie.on([&] { charlie.session.sendRunCheck("BRAVO"); });
+    charlie.session.undeliverable(bravo.address);
+    EXPECT_EQ(charlie.windows.undelivered, std::vector<std::string> {});
+}
+
+TEST_F(Session, OnlyTheUnansweredAreAskedAgainAndListedOnce)
+{
+    alpha.on([&] {
+        alpha.session.beginDiscovery();
+        alpha.session.sendRunCheck("BRAVO");
+        alpha.session.sendRunCheck("CHARLIE");
+    });
+    lan.network.wire.erase(lan.network.wire.begin() + 1); // CHARLIE's query is lost
+    lan.deliverAll();
+    EXPECT_EQ(alpha.windows.running, std::vector<std::string> {"BRAVO"});
+    alpha.link.sent.clear();
+    bool again = false;
+    alpha.on([&] { again = alpha.session.askUnansweredAgain(); });
+    EXPECT_TRUE(again);
+    EXPECT_EQ(alpha.link.sent, std::vector<std::string> {"RUNCHECK,CHARLIE,ALPHA"});
+    lan.network.wire.push_back(lan.network.wire.front()); // and its answer comes twice
+    lan.deliverAll();
+    EXPECT_EQ(alpha.windows.running, (std::vector<std::string> {"BRAVO", "CHARLIE"}));
+    alpha.on([&] { again = alpha.session.askUnansweredAgain(); });
+    EXPECT_FALSE(again);
 }
 
 } // namespace

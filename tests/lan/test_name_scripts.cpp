@@ -23,7 +23,9 @@ TEST(NameScripts, ALookAlikeIsShownEscapedAndMarked)
              {u"bra\u00ADvo", u"※bra\\u00advo"}, // a soft hyphen
              {u"たろう\u0430", u"※\\u305f\\u308d\\u3046\\u0430"},
              {u"b\U0001D42Bavo", u"※b\\U0001d42bavo"}, // a mathematical bold r
-             {u"ｂｒａｖｏ", u"※\\uff42\\uff52\\uff41\\uff56\\uff4f"}, // fullwidth
+             {u"ｂｒａｖｏ", u"ｂｒａｖｏ"}, // fullwidth alone looks like no ASCII name
+             {u"bｒavo", u"※b\\uff52avo"}, // beside ASCII it hides
+             {u"端末２", u"端末２"},
              {u"ﾃｯｺﾛ", u"ﾃｯｺﾛ"}, // half-width katakana is no ASCII look-alike
              {u"\u03B1\u0430", u"※\\u03b1\\u0430"}, // Greek and Cyrillic
          }) {

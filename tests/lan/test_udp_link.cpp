@@ -384,6 +384,25 @@ private slots:
         QCOMPARE(link.cameFrom("localhost", "::1"), dualStack);
     }
 
+    void aDatagramNoGameReceivesIsToldUndelivered()
+    {
+        // Nobody listens on the peer port: loopback answers "port unreachable".
+        const std::vector<quint16> ports = FreePorts(3);
+        UdpLink link(nullptr, ports[0], ports[1], ports[2], UdpLink::BindAddress::LocalHost);
+        QVERIFY(link.isBound());
+        QSignalSpy undelivered(&link, &UdpLink::undeliverable);
+        link.answer("127.0.0.1", "RESPONSE,x,y,1,1,1,");
+        QTRY_COMPARE(undelivered.count(), 1);
+        QCOMPARE(undelivered.at(0).at(0).toString(), QStringLiteral("127.0.0.1"));
+        // The link sends on as before once a game listens there.
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress::LocalHost, ports[2]));
+        link.answer("127.0.0.1", "PUT,x,y,20");
+        QTRY_VERIFY(peer.hasPendingDatagrams());
+        QCOMPARE(peer.receiveDatagram().data(), QByteArray("PUT,x,y,20"));
+        QCOMPARE(undelivered.count(), 1);
+    }
+
     void opponentOutlivesAFloodOfNewNames()
     {
         // Every name is on loopback; b plays the opponent "opp", whose link is a.

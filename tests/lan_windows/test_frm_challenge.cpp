@@ -61,6 +61,7 @@ private slots:
     void updateWithTheFileGoneShowsTheShortText();
     void aLookAlikeNameIsShownSoThatItDiffers();
     void aComputerThatQuitsLeavesTheList();
+    void theUnansweredAreAskedAgainAndANoneIsSaid();
     void foundComputersAreAskedAfterTheFile_data();
     void foundComputersAreAskedAfterTheFile();
     void noFileBoxOnlyWithoutEitherSource_data();
@@ -305,6 +306,29 @@ void TestFrmChallenge::aComputerThatQuitsLeavesTheList()
     QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("charlie"));
     QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
     delete window.data();
+}
+
+void TestFrmChallenge::theUnansweredAreAskedAgainAndANoneIsSaid()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    for (const bool answered : {false, true}) {
+        RecordingPeerSender sender;
+        sender.unanswered = true;
+        QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()});
+        QVERIFY(ShowAndActivate(window));
+        if (answered)
+            window->addRunningComputer(QStringLiteral("bravo"));
+        QTRY_COMPARE(sender.askedAgain, frmChallenge::kRunCheckRetries);
+        const QString none = QStringLiteral(u"ユーザ数：0");
+        QTRY_COMPARE_WITH_TIMEOUT(window->lblUserNum->text() == none || answered, true, 10000);
+        if (answered) {
+            QTest::qWait(2 * frmChallenge::kRetryIntervalMs); // a zero would have come by now
+            QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
+        }
+        QCOMPARE(sender.askedAgain, frmChallenge::kRunCheckRetries);
+        delete window.data();
+    }
 }
 
 void TestFrmChallenge::updateWithTheFileGoneShowsTheShortText()

@@ -145,6 +145,11 @@ public:
         return repliesAllowed;
     }
     void showMatchBanner() override { log.push_back("banner"); }
+    void tellUndelivered(const std::string &name) override
+    {
+        log.push_back("undelivered " + name);
+        undelivered.push_back(name);
+    }
 
     struct Letter
     {
@@ -160,6 +165,7 @@ public:
     std::vector<std::string> running;
     std::vector<Letter> letters;
     std::vector<std::string> sources; // of the letters, where they came from
+    std::vector<std::string> undelivered;
     std::vector<Reply> replies;
     std::vector<std::string> log;
     bool lettersAllowed = true;
