@@ -3,6 +3,7 @@
 // standard output for each computer found and gone, and every 5 s "<ms> table <n>" with how
 // many are listed. For bench/discovery_flood.sh, on a computer of the LAN lab.
 //   discovery_watch
+#include "address_policy.h"
 #include "dns_sd.h"
 #include "found_computers.h"
 
@@ -31,16 +32,24 @@ int main(int argc, char *argv[])
         std::printf("%lld found %s\n", NowMs(), qPrintable(name));
         std::fflush(stdout);
     });
+    QTimer table;
+    QObject::connect(&table, &QTimer::timeout, [&] {
+        std::printf("%lld table %zu\n", NowMs(), found.names().size());
+        for (const std::string &name : found.names()) {
+            if (found.names().size() > 8)
+                break;
+            std::printf("  %s at", name.c_str());
+            for (const sockaddr_storage &address : found.addressesOf(name))
+                std::printf(" %s", AddressText(address).c_str());
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    });
     QObject::connect(&found, &FoundComputers::computerGone, [](const QString &name) {
         std::printf("%lld gone %s\n", NowMs(), qPrintable(name));
         std::fflush(stdout);
     });
-    QTimer table;
-    QObject::connect(&table, &QTimer::timeout, [&] {
-        std::printf("%lld table %zu\n", NowMs(), found.names().size());
-        std::fflush(stdout);
-    });
-    table.start(5000);
+    table.start(1000);
     DnsSd browse(found, {}, 0);
     return app.exec();
 }

@@ -74,8 +74,10 @@ void FoundComputers::serviceRemoved(const std::string &service)
 
 void FoundComputers::serviceAddress(const std::string &service, const sockaddr_storage &address)
 {
-    if (auto known = mServices.find(service); known != mServices.end())
+    if (auto known = mServices.find(service); known != mServices.end()) {
         known->second.address = address;
+        emit computerChanged(QString::fromStdString(known->second.name));
+    }
 }
 
 std::vector<sockaddr_storage> FoundComputers::addressesOf(const std::string &name) const
@@ -101,5 +103,7 @@ void FoundComputers::forgetService(std::map<std::string, Service>::iterator serv
     if (computer != mComputers.end() && --computer->second.services == 0) {
         mComputers.erase(computer);
         emit computerGone(QString::fromStdString(name));
+    } else if (computer != mComputers.end()) {
+        emit computerChanged(QString::fromStdString(name));
     }
 }

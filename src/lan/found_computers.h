@@ -67,6 +67,8 @@ signals:
     void computerFound(const QString &name);
     // A computer whose last service went (it quit, or left the network).
     void computerGone(const QString &name);
+    // A computer still found whose services' addresses changed (one came or went).
+    void computerChanged(const QString &name);
 
 private:
     struct Computer

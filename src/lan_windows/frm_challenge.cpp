@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frm_challenge.h"
 
+#include "address_policy.h"
 #include "comma_filter.h"
 #include "compname_file.h"
 #include "datagram_limit.h"
@@ -21,7 +22,30 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+
 #include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// How many computers these addresses are; one computer's IPv4 and IPv6 addresses count once,
+// so only one family is counted: IPv4 when there is one.
+std::size_t DistinctHosts(const std::vector<sockaddr_storage> &addresses)
+{
+    const bool ipv4 = std::any_of(addresses.begin(), addresses.end(),
+        [](const sockaddr_storage &a) { return a.ss_family == AF_INET; });
+    std::vector<sockaddr_storage> hosts;
+    for (const sockaddr_storage &address : addresses) {
+        if (address.ss_family != (ipv4 ? AF_INET : AF_INET6))
+            continue;
+        if (std::none_of(hosts.begin(), hosts.end(),
+                [&](const sockaddr_storage &h) { return IsSameHost(h, address); }))
+            hosts.push_back(address);
+    }
+    return hosts.size();
+}
+
+} // namespace
 
 std::vector<std::string> DefaultCompnameFolders()
 {
@@ -92,16 +116,35 @@ frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compname
         });
         // A computer whose game has quit withdraws its service: it leaves the list.
         connect(mFound, &FoundComputers::computerGone, this, &frmChallenge::removeComputer);
+        connect(mFound, &FoundComputers::computerChanged, this, [this](const QString &name) {
+            for (int row = 0; row < lstRunCompList->count(); ++row) {
+                QListWidgetItem *item = lstRunCompList->item(row);
+                if (item->data(Qt::UserRole).toString() == name)
+                    item->setText(shownName(name));
+            }
+        });
     }
 }
 
 void frmChallenge::addRunningComputer(const QString &name)
 {
     // A look-alike of another name is shown so that it differs; the name itself is challenged.
-    auto *item = new QListWidgetItem(NameForPicking(name));
+    auto *item = new QListWidgetItem(shownName(name));
     item->setData(Qt::UserRole, name);
     lstRunCompList->addItem(item);
     lblUserNum->setText(QStringLiteral(u"ユーザ数：") + QString::number(lstRunCompList->count()));
+}
+
+QString frmChallenge::shownName(const QString &name) const
+{
+    QString shown = NameForPicking(name);
+    // Two computers publish one name (a host renamed by its daemon keeps the game's): the
+    // player is told, since a letter reaches only one of them.
+    const std::size_t computers
+        = mFound ? DistinctHosts(mFound->addressesOf(name.toStdString())) : 0;
+    if (computers >= 2)
+        shown += QStringLiteral(u"（同名 %1台）").arg(computers);
+    return shown;
 }
 
 void frmChallenge::removeComputer(const QString &name)

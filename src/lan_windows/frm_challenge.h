@@ -60,6 +60,8 @@ protected:
 
 private:
     void runDiscovery(const QString &absentFileText);
+    // An entry's text: the name for picking, with the count of computers that carry it.
+    QString shownName(const QString &name) const;
     void onRetry();
     void askFoundComputer(const std::string &name);
     void onListUpdateClicked();

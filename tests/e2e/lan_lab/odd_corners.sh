@@ -4,7 +4,9 @@
 #   1. quit: bravo's game is listed in alpha's open 挑戦状 and then quits; its service goes,
 #      and so does its entry ("ユーザ数：0" in place of the count of one);
 #   2. undelivered: a peer listed from alpha's Compname.DAT (it publishes nothing) stops; the
-#      challenge alpha's user then sends comes back "port unreachable", and a box says so.
+#      challenge alpha's user then sends comes back "port unreachable", and a box says so;
+#   3. same name: charlie's host name is bravo too, and its game calls itself bravo; alpha's
+#      list tells the user that two computers carry the name ("bravo（同名 2台）").
 #   odd_corners.sh <tekkoro> <artefact folder>
 set -u
 . "$(dirname "$0")/../x_session.sh"
@@ -21,7 +23,7 @@ done
 [ -x "$program" ] || { echo "FAIL: $program is not built" >&2; exit 1; }
 mkdir -p "$artefacts"
 
-hosts=(alpha bravo)
+hosts=(alpha bravo charlie)
 user=nobody
 group=$(id -gn "$user")
 work=$(mktemp -d)
@@ -51,15 +53,15 @@ on() { # host command...: an X client on that host's screen
     shift
     env DISPLAY="${display[$h]}" "$@"
 }
-for h in 0 1; do
+for h in 0 1 2; do
     start_xvfb 1280x1024 || fail "Xvfb of ${hosts[$h]}"
     pid[x$h]=$xvfb_pid
     display[$h]=$DISPLAY
 done
 
-lab_up() {
-    lab up 2 >"$work/lab.log" 2>&1 || fail "the lab's computers did not come up"
-    for h in 0 1; do
+lab_up() { # [computers]
+    lab up "${1:-2}" >"$work/lab.log" 2>&1 || fail "the lab's computers did not come up"
+    for h in $(seq 0 $((${1:-2} - 1))); do
         lab run "${hosts[$h]}" sysctl -q -w net.ipv4.ip_unprivileged_port_start=1000 \
             || fail "sysctl on ${hosts[$h]}"
     done
@@ -132,4 +134,23 @@ box=$(find_window 20 on 0 timeout 2 xdotool search --onlyvisible --name '^Tekkor
 [ -n "$box" ] || fail "undelivered: no box told alpha's user that the letter did not arrive"
 on 0 import -window root "$artefacts/odd_corners_undelivered.png"
 echo "undelivered: a box told alpha's user that no game runs on bravo"
-echo "PASS: a quit computer left the list; an undelivered letter was told"
+stop_copy 0
+
+# --- 3. two computers with one name ---
+lab_up 3
+lab run charlie hostname bravo || fail "charlie's host name"
+for h in 0 1 2; do start_copy $h; done
+wait_until 20 sh -c "'$here/lab' '$work/lab' run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -c ';bravo' | grep -qx 2" \
+    || fail "same name: alpha's daemon does not see both services"
+open_challenge_window || fail "same name: alpha's challenge window did not open"
+wait_until 30 row_shows "$challenge" 0 || fail "same name: alpha's 挑戦状 lists nobody"
+# The entry is wider than "bravo" alone: the count of computers follows the name.
+width() { on 0 import -window "$challenge" -crop "220x13+18+17" +repage png:- \
+    | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:; }
+wait_until 10 sh -c "[ \$(DISPLAY='${display[0]}' import -window '$challenge' -crop 220x13+18+17 +repage png:- | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:) -gt 80 ]" \
+    || { on 0 import -window "$challenge" "$artefacts/odd_corners_same_name.png"
+        fail "same name: the entry does not say that two computers carry the name (width $(width))"; }
+on 0 import -window "$challenge" "$artefacts/odd_corners_same_name.png"
+echo "same name: alpha's list says two computers are called bravo (entry $(width) px wide)"
+echo "PASS: a quit computer left the list; an undelivered letter was told; two computers of" \
+    "one name were told"
