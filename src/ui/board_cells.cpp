@@ -242,7 +242,7 @@ void BoardCell::paintEvent(QPaintEvent *)
     if (mHintMarked)
         PaintHintMark(painter, rect());
     if (mLegalMarked)
-        PaintLegalMark(painter, rect());
+        PaintLegalMark(painter, QRect(0, 0, kSize, kSize));
     if (mFocusMarked)
         PaintFocusMark(painter, QRect(0, 0, kSize, kSize));
     painter.end();

@@ -193,12 +193,12 @@ void frmBoard::buildMenus()
         });
         mPatternTypes[static_cast<std::size_t>(i - 1)] = item;
     }
-    buildSizeMenu(setting);
 
     AddSeparator(setting, "Menu_Setting_Dummy2");
     // Off at every start, like the other settings.
     mMarks = AddCheckItem(
         setting, QStringLiteral("Menu_Setting_Marks"), QStringLiteral("置ける場所を表示(&M)"));
+    buildSizeMenu(setting);
 
     QMenu *help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("Menu_Help"));

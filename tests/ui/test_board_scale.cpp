@@ -93,8 +93,9 @@ constexpr int Index(int x, int y)
     return (y - 1) * 8 + x;
 }
 
-// The starting stones.
+// The starting stones, and the squares where red may play then, marked.
 constexpr QPoint kStones[] = {{4, 5}, {5, 4}, {4, 4}, {5, 5}};
+constexpr QPoint kMarked[] = {{3, 4}, {4, 3}, {5, 6}, {6, 5}};
 
 } // namespace
 
@@ -246,14 +247,21 @@ void TestBoardScale::boardIsTheNormalBoardScaled_data()
         QTest::addRow("%d %%", percent) << percent;
 }
 
-// Square borders, stone centres and stone sizes each within a pixel of the 100 % board's,
-// scaled; a walled cell shows the black behind it at every size.
+// Square borders, the centres and sizes of stones and of the marks of legal moves, each within
+// a pixel of the 100 % board's, scaled; a walled cell shows the black behind it at every size.
 void TestBoardScale::boardIsTheNormalBoardScaled()
 {
     QFETCH(int, percent);
     const qreal factor = ScaleFactor(percent);
     BoardCells *cells = Cells(mBoard);
+    const QImage unmarked = Grab(cells);
+    auto *marks = mBoard->findChild<QAction *>(QStringLiteral("Menu_Setting_Marks"));
+    QVERIFY(marks);
+    marks->trigger();
+    mBoard->controller().Menu_File_Start_Click();
+    QCoreApplication::processEvents();
     const QImage normal = Grab(cells);
+    QVERIFY(normal != unmarked);
     choose(percent);
     const QImage scaled = Grab(cells);
     QDir().mkpath(QStringLiteral(TEKKORO_ARTEFACTS));
@@ -276,10 +284,12 @@ void TestBoardScale::boardIsTheNormalBoardScaled()
                                .arg(before[i] * factor)));
     }
 
-    for (QPoint square : kStones) {
+    std::vector<QPoint> drawn(std::begin(kStones), std::end(kStones));
+    drawn.insert(drawn.end(), std::begin(kMarked), std::end(kMarked));
+    for (QPoint square : drawn) {
         const QRect was = InkBox(normal, InsideAt(square.x(), square.y(), 1));
         const QRect is = InkBox(scaled, InsideAt(square.x(), square.y(), factor));
-        QVERIFY(was.width() > 10);
+        QVERIFY(was.width() > 3);
         const QPointF wasCentre(
             (was.left() + was.right() + 1) / 2.0, (was.top() + was.bottom() + 1) / 2.0);
         const QPointF isCentre(
@@ -298,6 +308,7 @@ void TestBoardScale::boardIsTheNormalBoardScaled()
     }
 
     // A wall of ﾊﾞｯﾃﾝ: the corner shows the window's black where its cell would be.
+    mBoard->controller().Menu_File_Stop_Click();
     mBoard->controller().Menu_Setting_Pattern_Type_Click(2);
     QCoreApplication::processEvents();
     const QImage walled = Grab(cells);
