@@ -5,7 +5,7 @@
 #             listed mutation still applies
 JOBS ?= $(shell nproc)
 # Found in the tree, not asked of git: a source tarball has no repository.
-SOURCES = $(shell find src tests bench fuzz packaging -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+SOURCES = $(shell find src tests tools bench fuzz packaging -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
 .PHONY: run game build test mutants-check test-default test-asan test-fuzz format format-check bench package clean
 

@@ -1,8 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Start-up of tekkoro before and after it talked to the desktop's DNS-SD service, each with an
-# avahi-daemon running (a computer of the LAN lab, with its own system bus and daemon) and
-# without one (no system bus at all). As root, with the LAN lab beside the project.
+# avahi-daemon running (a computer of the tests' home network, tests/e2e/lan_lab/lab, with its
+# own system bus and daemon) and without one (no system bus at all). As root.
 #   bench/startup_dnssd.sh [build dir, default build/default] [runs, default 15]
 # BEFORE=<revision> names the build compared against (default: the revision before);
 # BEFORE_BUILD=<folder> takes a build of it made already.
@@ -12,18 +12,15 @@ source=$(dirname "$here")
 build=${1:-build/default}
 runs=${2:-15}
 before_rev=${BEFORE:-c289af7e5a775ea4eb82ed8f973224b586cc13d4}
-lab=$source/../shared/lan-lab/lan-lab
-[ "$(id -u)" -eq 0 ] || { echo "startup_dnssd: skipped, the LAN lab needs root"; exit 0; }
-[ -x "$lab" ] || { echo "startup_dnssd: the LAN lab is missing: $lab" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "startup_dnssd: skipped, the home network's computers need root"; exit 0; }
 git -C "$source" cat-file -e "$before_rev^{commit}" 2>/dev/null \
     || { echo "startup_dnssd: revision $before_rev is not in this clone" >&2; exit 1; }
 
 work=$(mktemp -d)
 chmod 755 "$work"
-exec 9>/tmp/tekkoro-lan-lab.lock
-flock 9
+lab="$source/tests/e2e/lan_lab/lab $work/lab"
 cleanup() {
-    "$lab" down >/dev/null 2>&1
+    $lab down >/dev/null 2>&1
     git -C "$source" worktree remove --force "$work/before" >/dev/null 2>&1
     rm -rf "$work"
 }
@@ -42,7 +39,7 @@ cmake -S "$work/before" -B "$work/before/build" -G Ninja -DCMAKE_BUILD_TYPE="${t
 before_program=$work/before/build/src/program/tekkoro
 fi
 
-"$lab" up 2 >/dev/null 2>&1 || { echo "startup_dnssd: lan-lab up failed" >&2; exit 1; }
+$lab up 2 >/dev/null || { echo "startup_dnssd: the lab's computers did not come up" >&2; exit 1; }
 figure1() { # program prefix... -> one start-up in ms
     local program=$1
     shift
@@ -58,7 +55,7 @@ for i in $(seq "$runs"); do
         program=$([ $side = before ] && echo "$before_program" || echo "$build/src/program/tekkoro")
         # Without a daemon: no system bus for the program to find one on.
         figure1 "$program" env DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent >>"$work/$side-none"
-        figure1 "$program" "$lab" run alpha >>"$work/$side-daemon"
+        figure1 "$program" $lab run alpha >>"$work/$side-daemon"
     done
     echo "round $i: $(paste -d' ' "$work"/before-none "$work"/before-daemon "$work"/after-none "$work"/after-daemon | tail -1)" >&2
 done

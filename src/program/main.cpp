@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Main: one copy at a time, then the board window until it closes.
+// Main: the command line, one copy at a time, then the board window until it closes.
+#include "command_line.h"
 #include "frm_board.h"
 #include "menu_bar_style.h"
 #include "message_box.h"
@@ -14,6 +15,14 @@
 
 int main(int argc, char *argv[])
 {
+    switch (ReadCommandLine(argc, argv)) {
+    case CommandLineOutcome::Play:
+        break;
+    case CommandLineOutcome::Done:
+        return EXIT_SUCCESS;
+    case CommandLineOutcome::Error:
+        return 2;
+    }
     // The menu bar stays in the window, whose layout counts on it; this also spares the
     // start-up a session-bus query for a global menu service.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);

@@ -1,7 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Two Debian desktops of a home network, made by the LAN lab: alpha and bravo, each with its own
-# avahi-daemon and libnss-mdns, known to each other only as NAME.local. A copy of the program runs
+# Two Debian desktops of a home network, made by the lab beside this script: alpha and bravo,
+# each with its own avahi-daemon and libnss-mdns, known to each other only as NAME.local. A copy of the program runs
 # on each as an ordinary user would run it, and alpha's 挑戦状 lists bravo:
 #   1. with no Compname.DAT on either computer (found through DNS-SD);
 #   2. with alpha's Compname.DAT listing only `bravo` (listed once, although also found);
@@ -10,21 +10,20 @@
 #      through alpha's Compname.DAT;
 #   4. alpha's avahi-daemon starts only after the copies and is found then; it goes away during
 #      the match, which plays on.
-#   lan_lab.sh <lan-lab> <tekkoro> <e2e_tool> <artefact folder>
+#   lan_lab.sh <tekkoro> <e2e_tool> <artefact folder>
 set -u
 . "$(dirname "$0")/../x_session.sh"
 . "$(dirname "$0")/../match_steps.sh"
 # Everything here runs on the lab's computers, each on its own system bus.
 unset DBUS_SYSTEM_BUS_ADDRESS
-lab=$1
-program=$2
-tool=$3
-artefacts=$4
+here=$(cd "$(dirname "$0")" && pwd)
+program=$1
+tool=$2
+artefacts=$3
 skip=77
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: the LAN lab needs root"; exit $skip; }
-# The lab is part of the test set-up: without it the test fails, it does not skip.
-[ -x "$lab" ] || { echo "FAIL: the LAN lab is missing: $lab" >&2; exit 1; }
-for cmd in Xvfb xdotool xwininfo import convert flock setpriv nsenter; do
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: the computers of the home network need root"; exit $skip; }
+unshare --net true 2>/dev/null || { echo "SKIP: this machine gives no network namespaces"; exit $skip; }
+for cmd in Xvfb xdotool xwininfo import convert setpriv nsenter avahi-daemon avahi-browse dbus-daemon; do
     command -v "$cmd" >/dev/null || { echo "FAIL: $cmd is missing" >&2; exit 1; }
 done
 [ -x "$tool" ] && [ -x "$program" ] || { echo "FAIL: $program or $tool is not built" >&2; exit 1; }
@@ -32,24 +31,13 @@ done
     && { echo "FAIL: a Compname.DAT lies beside $program" >&2; exit 1; }
 mkdir -p "$artefacts"
 
-# One lab per machine: wait for any other suite's run of this test, hold it to the end.
-exec 9>/tmp/tekkoro-lan-lab.lock
-flock 9
-
 hosts=(alpha bravo)
 user=nobody
 group=$(id -gn "$user")
 work=$(mktemp -d)
 chmod 755 "$work"
 declare -A pid display
-# The lab enters a computer with nsenter, which lands on the root of the computer's mount
-# namespace. Inside a chroot (a fresh machine's root, a build root) that is the outer machine's
-# root, with its own /etc and without this tree; --root --wd keep the computer's own root and
-# folder, and outside a chroot they change nothing.
-mkdir "$work/bin"
-printf '#!/bin/sh\nexec %s --root --wd "$@"\n' "$(command -v nsenter)" >"$work/bin/nsenter"
-chmod 755 "$work/bin/nsenter"
-export PATH="$work/bin:$PATH"
+lab() { "$here/lab" "$work/lab" "$@"; }
 # The copies run as an ordinary user, who may not enter the build tree (a root's home is 700 on
 # a fresh Debian): each runs a copy of the program, as from an installed package.
 mkdir "$work/app"
@@ -59,7 +47,7 @@ board=()
 menu=()
 
 cleanup() {
-    "$lab" down >/dev/null 2>&1
+    lab down >/dev/null 2>&1
     for p in "${pid[@]}"; do kill "$p" 2>/dev/null; done
     wait 2>/dev/null
     rm -rf "$work"
@@ -67,7 +55,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
-    for f in "$work"/*/program.err "$work"/*.log /tmp/zc-lab/*/log/avahi.log; do
+    for f in "$work"/*/program.err "$work"/*.log "$work"/lab/*/log/avahi.log; do
         # The lab's own log whole: its reason for not coming up stands before the daemons' logs.
         case $f in
         */lab.log) [ -s "$f" ] && { echo "== $f"; cat "$f"; } >&2 ;;
@@ -92,12 +80,11 @@ done
 no_board() { [ -z "$(on "$1" timeout 2 xdotool search --name 'ﾃｯｺﾛ' 2>/dev/null)" ]; }
 
 lab_up() { # a fresh lab, with the copies of the previous case gone from the screens
-    # The lab's own wait for its daemons suits an idle machine; a busy one gets longer.
-    LANLAB_READY_TIMEOUT=180 "$lab" up 2 >"$work/lab.log" 2>&1 || fail "lan-lab up 2"
+    lab up 2 >"$work/lab.log" 2>&1 || fail "the lab's two computers did not come up"
     for h in 0 1; do wait_until 20 no_board $h || fail "a board is left on ${hosts[$h]}"; done
     for h in 0 1; do
         # Ports 1001 and 1002 for an ordinary user, on that computer only.
-        "$lab" run "${hosts[$h]}" sysctl -q -w net.ipv4.ip_unprivileged_port_start=1000 \
+        lab run "${hosts[$h]}" sysctl -q -w net.ipv4.ip_unprivileged_port_start=1000 \
             || fail "sysctl on ${hosts[$h]}"
     done
 }
@@ -107,7 +94,7 @@ start_copy() { # host: the program as the user, with a home, runtime and tempora
     mkdir -p "$home/.config/tekkoro" "$home/run" "$home/tmp"
     chmod 700 "$home/run"
     chown -R "$user:$group" "$home"
-    "$lab" run "${hosts[$h]}" setpriv --reuid="$user" --regid="$group" --clear-groups \
+    lab run "${hosts[$h]}" setpriv --reuid="$user" --regid="$group" --clear-groups \
         env -i PATH=/usr/bin:/bin DISPLAY="${display[$h]}" HOME="$home" USER="$user" \
         XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home/tmp" \
         LC_ALL=C.UTF-8 "$program" >"$home/program.out" 2>"$home/program.err" &
@@ -158,7 +145,7 @@ for h in 0 1; do start_copy $h; done
 for h in 0 1; do find_board $h; done
 for h in 0 1; do [ -e "$work/${hosts[$h]}/.config/tekkoro/Compname.DAT" ] && fail "a Compname.DAT"; done
 # bravo has published itself: alpha's daemon sees its service.
-wait_until 20 sh -c "'$lab' run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';bravo;'" \
+wait_until 20 sh -c "'$here/lab' '$work/lab' run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';bravo;'" \
     || fail "bravo's service is not seen on alpha"
 open_challenge no_file
 match_starts no_file
@@ -173,26 +160,26 @@ match_starts file_bravo
 
 # --- 3. a peer that speaks the messages and publishes nothing ---
 lab_up
-"$lab" run bravo /usr/bin/python3 "$(cd "$(dirname "$0")/.." && pwd)/plain_peer.py" bravo >"$work/peer.log" 2>&1 &
+lab run bravo /usr/bin/python3 "$here/../plain_peer.py" bravo >"$work/peer.log" 2>&1 &
 pid[peer]=$!
 start_copy 0
 find_board 0
 sleep 2 # long enough for a published service to be seen; there is none
-"$lab" run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';bravo;' \
+lab run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';bravo;' \
     && fail "the plain peer is published"
 open_challenge plain_peer
 # --- 4. alpha's daemon starts after the copy, and goes away during the match ---
 lab_up
-daemon_gone() { ! "$lab" run alpha sh -c 'kill -0 "$(cat /run/avahi-daemon/pid)"' 2>/dev/null; }
-kill "$(cat /tmp/zc-lab/alpha/avahi.pid)"
+daemon_gone() { ! lab run alpha sh -c 'kill -0 "$(cat /run/avahi-daemon/pid)"' 2>/dev/null; }
+lab run alpha sh -c 'kill "$(cat /run/avahi-daemon/pid)"' || fail "no daemon on alpha"
 wait_until 20 daemon_gone || fail "alpha's avahi-daemon does not stop"
 for h in 0 1; do start_copy $h; done
 # Start-up does not wait for a daemon that is not there.
 for h in 0 1; do find_board $h; done
-"$lab" run alpha avahi-daemon -D || fail "alpha's avahi-daemon does not start again"
+lab run alpha avahi-daemon -D || fail "alpha's avahi-daemon does not start again"
 open_challenge late_daemon
 challenge_and_accept
-"$lab" run alpha sh -c 'kill "$(cat /run/avahi-daemon/pid)"' || fail "no daemon to stop on alpha"
+lab run alpha sh -c 'kill "$(cat /run/avahi-daemon/pid)"' || fail "no daemon to stop on alpha"
 wait_until 20 daemon_gone || fail "alpha's avahi-daemon does not stop during the match"
 play_moves 4
 [ "${#moves[@]}" -eq 4 ] || fail "late_daemon: only ${#moves[@]} moves were played"
