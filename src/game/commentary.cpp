@@ -36,6 +36,17 @@ void Commentary::addPass(const std::string &text)
     add(text);
 }
 
+void Commentary::addNote(const std::string &text)
+{
+    add(text);
+}
+
+void Commentary::addToTurn(const std::string &text)
+{
+    if (mEndsWithTurn)
+        mLines.back() += text;
+}
+
 void Commentary::dropTurn()
 {
     if (mEndsWithTurn)

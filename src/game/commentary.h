@@ -15,6 +15,11 @@ public:
     // A turn text as the status bar shows it; empty when nobody is to move.
     void addTurn(const std::string &text);
     void addPass(const std::string &text);
+    // Another line, such as a take-back.
+    void addNote(const std::string &text);
+    // Said after the turn, in the same line: how many moves the side to move has. Nothing
+    // when the last line is not a turn.
+    void addToTurn(const std::string &text);
 
     // Before a box: the game's last turn text stands in the status bar while the result box is
     // open, but the game is over; a refused move keeps the turn that was said before it.

@@ -7,6 +7,7 @@
 #include "cls_player.h"
 #include "game_texts.h"
 #include "game_view.h"
+#include "move_history.h"
 #include "player_types.h"
 #include "wait_time.h"
 
@@ -89,6 +90,13 @@ void GameController::picBoard_Click(std::int16_t index)
     run([this, index] { turnCycle(index); }, false);
 }
 
+void GameController::Menu_File_Undo_Click()
+{
+    if (mRunning || !canTakeBack())
+        return;
+    run([this] { takeBack(); }, false);
+}
+
 void GameController::receiveMove(std::int16_t index, std::function<bool()> accept)
 {
     if (index < 1 || index > kCellCount)
@@ -146,6 +154,7 @@ void GameController::choosePlayerType(std::int16_t type)
         gintPlayerKind[2] = kinds.secondKind;
     }
     mintPlayerType = type;
+    forgetMoves();
 }
 
 void GameController::choosePattern(std::int16_t pattern)
@@ -155,6 +164,7 @@ void GameController::choosePattern(std::int16_t pattern)
     if (IsPattern(pattern))
         mView.setMenuChecked(MenuItem::Menu_Setting_Pattern_Type, pattern, true);
     mintPatternType = pattern;
+    forgetMoves();
     InitBoard(pattern);
 }
 
@@ -171,6 +181,7 @@ void GameController::setGameMenus(bool playing)
 
 void GameController::start()
 {
+    forgetMoves();
     setGameMenus(true);
     mView.setCellsEnabled(true);
     gclsPlayer.Init();
@@ -187,12 +198,14 @@ void GameController::start()
         SetInputMode(kLock);
         break;
     default:
+        showTurnMoves(true);
         break;
     }
 }
 
 void GameController::stop()
 {
+    forgetMoves();
     if (IsMatchPlayerType(mintPlayerType))
         choosePlayerType(1);
     InitBoard(mintPatternType);
@@ -200,6 +213,18 @@ void GameController::stop()
     mView.setCellsEnabled(false);
     mView.setBusyPointer(false);
     ShowTurn(0);
+    showTurnMoves(false);
+}
+
+void GameController::endGame()
+{
+    ShowResult();
+    std::vector<PlayedMove> moves = std::move(mHistory);
+    stop();
+    // A slip that lost the game can still be taken back.
+    mHistory = std::move(moves);
+    mEnded = true;
+    showTurnMoves(false);
 }
 
 void GameController::turnCycle(std::int16_t index)
@@ -219,14 +244,14 @@ void GameController::turnCycle(std::int16_t index)
     if (stopPending())
         return;
     mView.reportMove(P(), index, turned);
+    record(index, gintPlayerKind[P()] == kHuman);
     gclsPlayer.ChangePlayer();
     ShowTurn(P());
     if (gintPlayerKind[P()] == kRemote)
         mView.sendMove(index);
     switch (CheckGameState(P(), M())) {
     case -1:
-        ShowResult();
-        stop();
+        endGame();
         return;
     case 0:
         ShowPass(P());
@@ -272,6 +297,7 @@ bool GameController::playComputerMove()
     std::int16_t index = 0;
     ConvertPos(x, y, index, 1);
     mView.reportMove(P(), index, turned);
+    record(index, false);
     gclsPlayer.ChangePlayer();
     ShowTurn(P());
     return true;
@@ -284,8 +310,7 @@ void GameController::computerMoves()
             return;
         const std::int16_t state = CheckGameState(P(), M());
         if (state == -1) {
-            ShowResult();
-            stop();
+            endGame();
             return;
         }
         if (state == 1)
@@ -325,4 +350,62 @@ void GameController::SetInputMode(std::int16_t flag)
     const bool unlock = flag == kUnlock;
     mView.setBusyPointer(!unlock);
     mView.setCellsEnabled(unlock);
+    showTurnMoves(unlock);
+}
+
+void GameController::record(std::int16_t index, bool byHuman)
+{
+    // A network match takes nothing back.
+    if (!IsMatchPlayerType(mintPlayerType))
+        mHistory.push_back({P(), index, byHuman});
+}
+
+void GameController::forgetMoves()
+{
+    mHistory.clear();
+    mEnded = false;
+    mView.setMenuEnabled(MenuItem::Menu_File_Undo, 0, false);
+}
+
+bool GameController::canTakeBack() const
+{
+    return (mHumanSide != 0 || mEnded) && !IsMatchPlayerType(mintPlayerType)
+        && MovesToTakeBack(mHistory) > 0;
+}
+
+void GameController::showTurnMoves(bool unlocked)
+{
+    mHumanSide = unlocked && gintPlayerKind[P()] == kHuman ? P() : std::int16_t {0};
+    mView.showLegalMoves(
+        mHumanSide, mHumanSide != 0 ? LegalCells(P(), M()) : std::vector<std::int16_t> {});
+    mView.setMenuEnabled(MenuItem::Menu_File_Undo, 0, canTakeBack());
+}
+
+void GameController::takeBack()
+{
+    const std::size_t count = MovesToTakeBack(mHistory);
+    if (count == 0)
+        return;
+    const std::int16_t side = mHistory[mHistory.size() - count].side;
+    mHistory.resize(mHistory.size() - count);
+    const bool ended = std::exchange(mEnded, false);
+    SetInputMode(kLock);
+    if (ended)
+        setGameMenus(true); // the game goes on
+    // Only the cells that differ are drawn again; each draw yields.
+    const Grid target = ReplayMoves(mintPatternType, mHistory);
+    for (std::int16_t x = 1; x <= 8; ++x) {
+        for (std::int16_t y = 1; y <= 8; ++y) {
+            if (gintBoard[x][y] != target[x][y] && target[x][y] != kWall)
+                SetStone(x, y, target[x][y]);
+            if (stopPending())
+                return;
+        }
+    }
+    gclsPlayer.Init();
+    if (side != 1)
+        gclsPlayer.ChangePlayer();
+    mView.reportTakeBack(static_cast<int>(count));
+    ShowTurn(P());
+    SetInputMode(kUnlock);
 }

@@ -2,9 +2,12 @@
 // Start, stop, the player-type and pattern choices and the turn cycle.
 #pragma once
 
+#include "move_history.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class GameView;
 
@@ -25,6 +28,10 @@ public:
     void Menu_File_Stop_Click();
     // A click on an enabled cell; ignored while a command runs (cells are locked then).
     void picBoard_Click(std::int16_t index);
+    // Takes back the last move a human here made and every move after it (the computer's
+    // replies, passes between them), also just after the game ended. Refused while a command
+    // runs and in a network match.
+    void Menu_File_Undo_Click();
 
     // A move received from the peer. An index outside 1..kCellCount is dropped at once. When its
     // turn comes the move is played only if `accept` (checked then, may be empty) agrees, the side
@@ -39,6 +46,11 @@ public:
     bool waitingForPeer() const;
     std::int16_t playerType() const { return mintPlayerType; }
     std::int16_t patternType() const { return mintPatternType; }
+    // The side of a human here who is to move on an unlocked board, else 0.
+    std::int16_t humanToMove() const { return mHumanSide; }
+    bool canTakeBack() const;
+    // The moves of the game that is running, or that has just ended, in order.
+    const std::vector<PlayedMove> &history() const { return mHistory; }
 
     // The displays of the game.
     void ShowTurn(std::int16_t side);
@@ -59,12 +71,19 @@ private:
     void choosePattern(std::int16_t pattern);
     void start();
     void stop();
+    // The result, then Stop, keeping the moves for a take-back.
+    void endGame();
     void turnCycle(std::int16_t index);
     void continueByKind();
     // The computer's pause and move, then the turn passes; false when a Stop came meanwhile.
     bool playComputerMove();
     void computerMoves();
     void setGameMenus(bool playing);
+    void record(std::int16_t index, bool byHuman);
+    void forgetMoves();
+    // Tells the view who may move here now, and whether a take-back may follow.
+    void showTurnMoves(bool unlocked);
+    void takeBack();
 
     GameView &mView;
     std::int16_t mintPlayerType = 0;
@@ -72,4 +91,8 @@ private:
     bool mRunning = false;
     int mPendingStops = 0;
     std::deque<Command> mQueue;
+    std::vector<PlayedMove> mHistory;
+    std::int16_t mHumanSide = 0;
+    // The game has ended and its moves are still there to be taken back.
+    bool mEnded = false;
 };

@@ -46,3 +46,18 @@ std::string ResultText(int red, int white)
     return std::string("*** ゲーム終了 ***\r\r結果\r先手(赤)：") + twoPlaces(red)
         + "個．\r後手(白)：" + twoPlaces(white) + "個．\r\r" + verdict;
 }
+
+std::string MoveCountText(int count)
+{
+    return "置ける場所は " + std::to_string(count) + " か所です．";
+}
+
+std::string TakeBackText(int moves)
+{
+    return "待ったで " + std::to_string(moves) + " 手戻しました．";
+}
+
+std::string HintText(std::int16_t x, std::int16_t y)
+{
+    return "ヒントは " + std::to_string(x) + " の " + std::to_string(y) + " です．";
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Menu items the controller enables, disables or checks. The arrays take an index from 1 (a
 // player type of the menu, a pattern); the single items take 0.
@@ -13,6 +14,7 @@ enum class MenuItem : std::uint8_t {
     Menu_File_Challenge,
     Menu_Setting_Player_Type,
     Menu_Setting_Pattern_Type,
+    Menu_File_Undo, // take back, an addition
 };
 
 enum class MessageIcon : std::uint8_t { Exclamation, Information, Critical };
@@ -37,4 +39,15 @@ public:
     virtual void reportMove(std::int16_t side, std::int16_t index, std::int16_t turned) = 0;
     // A move made here for the peer (PUT to the match opponent); failures are ignored.
     virtual void sendMove(std::int16_t index) = 0;
+
+    // Additions, which a view that does not show them may leave as they are.
+    // The side of a human here who is now to move with the board unlocked, and the cells
+    // where that side may play; side 0 and no cells when nobody here is to move.
+    virtual void showLegalMoves(std::int16_t side, const std::vector<std::int16_t> &cells)
+    {
+        static_cast<void>(side);
+        static_cast<void>(cells);
+    }
+    // Moves were taken back: how many, before the turn that follows is shown.
+    virtual void reportTakeBack(int moves) { static_cast<void>(moves); }
 };

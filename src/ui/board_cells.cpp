@@ -54,6 +54,36 @@ void PaintFocusMark(QPainter &painter, const QRect &cell)
     painter.restore();
 }
 
+void PaintLegalMark(QPainter &painter, const QRect &cell)
+{
+    // Sized by the cell, not in pixels, so the dot grows with the board.
+    const QRectF face = QRectF(cell).adjusted(1, 1, -1, -1);
+    const qreal radius = face.width() * 0.15;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(face.center(), radius + 1, radius + 1);
+    painter.setBrush(QColor(0xff, 0xff, 0x00));
+    painter.drawEllipse(face.center(), radius, radius);
+    painter.restore();
+}
+
+void PaintHintMark(QPainter &painter, const QRect &cell)
+{
+    const QRectF face = QRectF(cell).adjusted(1, 1, -1, -1);
+    const qreal radius = face.width() * 0.35;
+    const qreal width = face.width() * 0.1;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, width + 2));
+    painter.drawEllipse(face.center(), radius, radius);
+    painter.setPen(QPen(QColor(0x00, 0xff, 0x00), width));
+    painter.drawEllipse(face.center(), radius, radius);
+    painter.restore();
+}
+
 BoardCell::BoardCell(int index, QWidget *parent) : QWidget(parent), mIndex(index)
 {
     setObjectName(QStringLiteral("picBoard%1").arg(index));
@@ -88,15 +118,30 @@ void BoardCell::setFocusMarked(bool marked)
     update();
 }
 
+void BoardCell::setMarks(bool legal, bool hint)
+{
+    if (legal == mLegalMarked && hint == mHintMarked)
+        return;
+    mLegalMarked = legal;
+    mHintMarked = hint;
+    update();
+    announceName();
+}
+
 QString BoardCell::accessibleCellName() const
 {
     const int x = (mIndex - 1) % 8 + 1;
     const int y = (mIndex - 1) / 8 + 1;
     // A hidden cell is a wall of the board pattern.
-    return QStringLiteral("%1 の %2、%3")
-        .arg(x)
-        .arg(y)
-        .arg(isHidden() ? QStringLiteral("壁") : ContentName(mContent));
+    QString name = QStringLiteral("%1 の %2、%3")
+                       .arg(x)
+                       .arg(y)
+                       .arg(isHidden() ? QStringLiteral("壁") : ContentName(mContent));
+    if (mLegalMarked)
+        name += QStringLiteral("、置けます");
+    if (mHintMarked)
+        name += QStringLiteral("、ヒント");
+    return name;
 }
 
 void BoardCell::announceName()
@@ -166,6 +211,10 @@ void BoardCell::paintEvent(QPaintEvent *)
     PaintStonePicture(painter, mPicture);
     painter.resetTransform();
     edges.draw(painter, kCellBorder);
+    if (mHintMarked)
+        PaintHintMark(painter, rect());
+    if (mLegalMarked)
+        PaintLegalMark(painter, rect());
     if (mFocusMarked)
         PaintFocusMark(painter, rect());
     painter.end();
@@ -281,6 +330,14 @@ void BoardCells::playCell(int index)
     // The same cells a mouse can click: shown, while the board takes moves.
     if (c && !c->isHidden() && mCellsEnabled)
         emit cellClicked(index);
+}
+
+void BoardCells::setMoveMarks(const std::vector<std::int16_t> &legal, int hint)
+{
+    for (int index = 1; index <= 64; ++index) {
+        const bool marked = std::find(legal.begin(), legal.end(), index) != legal.end();
+        cell(index)->setMarks(marked, index == hint);
+    }
 }
 
 void BoardCells::keyPressEvent(QKeyEvent *event)

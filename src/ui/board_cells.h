@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 // Time each reversal frame stays on screen, so all nine are seen.
 inline constexpr double kFrameSeconds = 0.02;
@@ -31,7 +33,12 @@ public:
     // The frame of the keyboard's focus cell.
     bool focusMarked() const { return mFocusMarked; }
     void setFocusMarked(bool marked);
-    // What a screen reader says: the place and what lies there, as "4 の 5、赤".
+    // Marks that help the player: a stone may go here; the hint's move.
+    bool legalMarked() const { return mLegalMarked; }
+    bool hintMarked() const { return mHintMarked; }
+    void setMarks(bool legal, bool hint);
+    // What a screen reader says: the place and what lies there, as "4 の 5、赤", and the marks,
+    // as "4 の 5、空き、置けます".
     QString accessibleCellName() const;
 
 signals:
@@ -54,11 +61,17 @@ private:
     QString mAnnouncedName;
     bool mPressed = false;
     bool mFocusMarked = false;
+    bool mLegalMarked = false;
+    bool mHintMarked = false;
 };
 
 // Paints the focus frame over the 22 x 22 cell at `cell`: a yellow ring round a black one just
 // inside the border, seen on blue, on both stones and on the black of a wall.
 void PaintFocusMark(QPainter &painter, const QRect &cell);
+// The marks of a legal move (a small yellow dot) and of the hint (a green ring round it), drawn
+// to the size of the cell at `cell`, with black edges that part them from blue and stones.
+void PaintLegalMark(QPainter &painter, const QRect &cell);
+void PaintHintMark(QPainter &painter, const QRect &cell);
 
 // The black board area of frmBoard holding picBoard(1..64).
 class BoardCells final : public QWidget, public BoardDisplay
@@ -82,6 +95,8 @@ public:
     bool focusShown() const { return mFocusShown; } // a seam for the keyboard's tests
     // Plays the cell as a click on it would: nothing when the cells are disabled or on a wall.
     void playCell(int index);
+    // The cells marked as legal moves (none: no marks) and the hint's cell (0: none).
+    void setMoveMarks(const std::vector<std::int16_t> &legal, int hint);
 
     void showCell(std::int16_t index) override;
     void hideCell(std::int16_t index) override;

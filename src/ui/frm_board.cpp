@@ -6,6 +6,7 @@
 #include "computer_name.h"
 #include "frm_about.h"
 #include "frm_msg_board.h"
+#include "game_texts.h"
 #include "japanese_fonts.h"
 #include "menu_bar_style.h"
 #include "message_box.h"
@@ -150,6 +151,9 @@ void frmBoard::buildMenus()
     mStart = AddItem(file, "Menu_File_Start", QStringLiteral("開始(&S)"));
     mStop = AddItem(file, "Menu_File_Stop", QStringLiteral("中断(&E)"));
     mStop->setEnabled(false); // nothing to stop before the first game
+    mUndo = AddItem(file, "Menu_File_Undo", QStringLiteral("待った(&U)"));
+    mUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mUndo->setEnabled(false);
     AddSeparator(file, "Menu_File_Dummy1");
     mChallenge = AddItem(file, "Menu_File_Challenge", QStringLiteral("挑戦状(&C)..."));
     AddSeparator(file, "Menu_File_Dummy2");
@@ -188,12 +192,19 @@ void frmBoard::buildMenus()
         mPatternTypes[static_cast<std::size_t>(i - 1)] = item;
     }
 
+    AddSeparator(setting, "Menu_Setting_Dummy2");
+    // Off at every start, like the other settings.
+    mMarks = AddCheckItem(
+        setting, QStringLiteral("Menu_Setting_Marks"), QStringLiteral("置ける場所を表示(&M)"));
+
     QMenu *help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("Menu_Help"));
     QAction *verinfo = AddItem(help, "Menu_Help_Verinfo", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 
     connect(mStart, &QAction::triggered, this, [this] { mController.Menu_File_Start_Click(); });
     connect(mStop, &QAction::triggered, this, [this] { mController.Menu_File_Stop_Click(); });
+    connect(mUndo, &QAction::triggered, this, [this] { mController.Menu_File_Undo_Click(); });
+    connect(mMarks, &QAction::triggered, this, &frmBoard::Menu_Setting_Marks_Click);
     connect(mChallenge, &QAction::triggered, this, &frmBoard::Menu_File_Challenge_Click);
     connect(end, &QAction::triggered, this, &QWidget::close);
     connect(mViewtop, &QAction::triggered, this, &frmBoard::Menu_Setting_Viewtop_Click);
@@ -219,6 +230,8 @@ QAction *frmBoard::menuItem(MenuItem item, int index) const
             : nullptr;
     case MenuItem::Menu_Setting_Pattern_Type:
         return IsPattern(index) ? mPatternTypes[static_cast<std::size_t>(index - 1)] : nullptr;
+    case MenuItem::Menu_File_Undo:
+        return mUndo;
     }
     return nullptr;
 }
@@ -307,6 +320,40 @@ void frmBoard::reportMove(std::int16_t side, std::int16_t index, std::int16_t tu
     mCommentary.addMove(side, index, turned);
     if (!mSpeech.isActive())
         mSpeech.start(0);
+}
+
+void frmBoard::showLegalMoves(std::int16_t side, const std::vector<std::int16_t> &cells)
+{
+    mMovingSide = side;
+    mLegalCells = cells;
+    showMarks();
+    if (side != 0 && mMarks->isChecked()) {
+        mCommentary.addToTurn(MoveCountText(static_cast<int>(cells.size())));
+        if (!mSpeech.isActive())
+            mSpeech.start(0);
+    }
+}
+
+void frmBoard::reportTakeBack(int moves)
+{
+    mCommentary.addNote(TakeBackText(moves));
+    if (!mSpeech.isActive())
+        mSpeech.start(0);
+}
+
+void frmBoard::showMarks()
+{
+    mCells->setMoveMarks(
+        mMarks->isChecked() && mMovingSide != 0 ? mLegalCells : std::vector<std::int16_t> {}, 0);
+}
+
+void frmBoard::Menu_Setting_Marks_Click()
+{
+    mMarks->setChecked(!mMarks->isChecked());
+    showMarks();
+    // Chosen in the middle of a turn: the count is said at once.
+    if (mMarks->isChecked() && mMovingSide != 0)
+        mNotices->say(QString::fromUtf8(MoveCountText(static_cast<int>(mLegalCells.size()))));
 }
 
 void frmBoard::speakWhenIdle()

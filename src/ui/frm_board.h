@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BoardCells;
 class QAction;
@@ -48,6 +49,8 @@ public:
     void showMessageBox(const std::string &text, MessageIcon icon) override;
     void reportMove(std::int16_t side, std::int16_t index, std::int16_t turned) override;
     void sendMove(std::int16_t index) override;
+    void showLegalMoves(std::int16_t side, const std::vector<std::int16_t> &cells) override;
+    void reportTakeBack(int moves) override;
 
     // A second copy was started: the running board comes to the front (restored when
     // minimized). Returns whether it is kept on top.
@@ -55,6 +58,7 @@ public:
 
     void Menu_File_Challenge_Click();
     void Menu_Setting_Viewtop_Click();
+    void Menu_Setting_Marks_Click();
     void Menu_Help_Verinfo_Click();
 
 protected:
@@ -69,6 +73,8 @@ private:
     // Says what the game gathered once the running command has ended; at once before a box.
     void speakWhenIdle();
     void speakNow();
+    // The marks the cells show now: the legal moves when chosen, the hint.
+    void showMarks();
 
     GameController mController;
     BoardCells *mCells = nullptr;
@@ -77,6 +83,8 @@ private:
     QAction *mStop = nullptr;
     QAction *mChallenge = nullptr;
     QAction *mViewtop = nullptr;
+    QAction *mUndo = nullptr;
+    QAction *mMarks = nullptr;
     std::array<QAction *, kMenuPlayerTypeCount> mPlayerTypes {};
     std::array<QAction *, kPatternCount> mPatternTypes {};
     std::unique_ptr<LanPlay> mLan;
@@ -84,4 +92,7 @@ private:
     SpokenNotices *mNotices = nullptr;
     QTimer mSpeech;
     bool mPortsReported = false;
+    // The human here who is to move (0: nobody) and where that side may play.
+    std::int16_t mMovingSide = 0;
+    std::vector<std::int16_t> mLegalCells;
 };

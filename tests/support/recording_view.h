@@ -61,6 +61,13 @@ public:
         mLog.push_back("send " + std::to_string(index));
     }
 
+    void showLegalMoves(std::int16_t side, const std::vector<std::int16_t> &cells) override
+    {
+        movingSide = side;
+        legalCells = cells;
+    }
+    void reportTakeBack(int moves) override { takenBack.push_back(moves); }
+
     static int slot(MenuItem item, std::int16_t index)
     {
         return static_cast<int>(item) * 10 + index;
@@ -77,8 +84,8 @@ public:
     std::string status;
     bool busyPointer = false;
     bool cellsEnabled = false;
-    bool enabled[50] {};
-    bool checked[50] {};
+    bool enabled[100] {};
+    bool checked[100] {};
     std::vector<std::string> boxes;
     std::vector<std::int16_t> sent;
     struct Move
@@ -89,6 +96,10 @@ public:
         bool operator==(const Move &) const = default;
     };
     std::vector<Move> reported;
+    // The additions' displays, also apart from the log.
+    std::int16_t movingSide = 0;
+    std::vector<std::int16_t> legalCells;
+    std::vector<int> takenBack;
     // Runs while a message box is "open": stands for events handled by its own loop.
     std::function<void()> onMessageBox;
 
