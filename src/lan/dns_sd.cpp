@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "dns_sd.h"
 
+#include "avahi_calls.h"
 #include "found_computers.h"
 
-#include <avahi-client/client.h>
-#include <avahi-client/lookup.h>
-#include <avahi-client/publish.h>
 #include <avahi-common/alternative.h>
 #include <avahi-common/error.h>
 #include <avahi-common/malloc.h>
@@ -72,6 +70,7 @@ struct DnsSd::Shared
     int quitPipe[2] = {-1, -1};
     std::string compName;
     std::uint16_t port = 0;
+    AvahiCalls *calls = nullptr;
 };
 
 namespace {
@@ -134,6 +133,7 @@ struct Worker
     };
 
     std::shared_ptr<Shared> shared;
+    AvahiCalls *calls = nullptr;
     AvahiSimplePoll *poll = nullptr;
     const AvahiPoll *api = nullptr;
     AvahiClient *client = nullptr;
@@ -181,7 +181,7 @@ void OnGroupState(AvahiEntryGroup *group, AvahiEntryGroupState state, void *data
         char *next = avahi_alternative_service_name(worker.instanceName.c_str());
         worker.instanceName = next;
         avahi_free(next);
-        avahi_entry_group_reset(group);
+        worker.calls->groupReset(group);
         Publish(worker);
     }
 }
@@ -192,13 +192,13 @@ void Publish(Worker &worker)
     if (worker.shared->compName.empty() || txt.size() > kMaxTxtString)
         return;
     if (worker.group == nullptr)
-        worker.group = avahi_entry_group_new(worker.client, OnGroupState, &worker);
-    if (worker.group == nullptr || !avahi_entry_group_is_empty(worker.group))
+        worker.group = worker.calls->groupNew(worker.client, OnGroupState, &worker);
+    if (worker.group == nullptr || !worker.calls->groupIsEmpty(worker.group))
         return;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const int result = avahi_entry_group_add_service(worker.group, AVAHI_IF_UNSPEC,
+        const int result = worker.calls->groupAddService(worker.group, AVAHI_IF_UNSPEC,
             AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), worker.instanceName.c_str(),
-            DnsSd::kServiceType, nullptr, nullptr, worker.shared->port, txt.c_str(), nullptr);
+            DnsSd::kServiceType, worker.shared->port, txt.c_str());
         if (result == AVAHI_ERR_COLLISION) {
             char *next = avahi_alternative_service_name(worker.instanceName.c_str());
             worker.instanceName = next;
@@ -206,7 +206,7 @@ void Publish(Worker &worker)
             continue;
         }
         if (result == AVAHI_OK)
-            avahi_entry_group_commit(worker.group);
+            worker.calls->groupCommit(worker.group);
         return;
     }
 }
@@ -220,7 +220,7 @@ void OnResolved(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol,
     auto &worker = *static_cast<Worker *>(data);
     const auto service = std::find_if(worker.services.begin(), worker.services.end(),
         [resolver](const auto &entry) { return entry.second.resolver == resolver; });
-    avahi_service_resolver_free(resolver);
+    worker.calls->resolverFree(resolver);
     --worker.resolving;
     if (service != worker.services.end()) {
         service->second.resolver = nullptr;
@@ -252,7 +252,7 @@ void StartResolvers(Worker &worker)
             continue;
         Worker::Service &found = service->second;
         // Only the TXT record is wanted: the address comes from the computer name.
-        found.resolver = avahi_service_resolver_new(worker.client, found.interface, found.protocol,
+        found.resolver = worker.calls->resolverNew(worker.client, found.interface, found.protocol,
             found.name.c_str(), found.type.c_str(), found.domain.c_str(), AVAHI_PROTO_UNSPEC,
             AVAHI_LOOKUP_NO_ADDRESS, OnResolved, &worker);
         if (found.resolver != nullptr)
@@ -282,7 +282,7 @@ void OnBrowse(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol proto
         if (service == worker.services.end())
             return;
         if (service->second.resolver != nullptr) {
-            avahi_service_resolver_free(service->second.resolver);
+            worker.calls->resolverFree(service->second.resolver);
             --worker.resolving;
         }
         if (service->second.resolved)
@@ -310,7 +310,7 @@ void OnClientState(AvahiClient *client, AvahiClientState state, void *data)
     case AVAHI_CLIENT_S_RUNNING:
         worker.tellRunning(true);
         if (worker.browser == nullptr) {
-            worker.browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+            worker.browser = worker.calls->browserNew(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                 DnsSd::kServiceType, nullptr, AvahiLookupFlags(0), OnBrowse, &worker);
         }
         Publish(worker);
@@ -320,7 +320,7 @@ void OnClientState(AvahiClient *client, AvahiClientState state, void *data)
         // The daemon's own host name is being (re)registered; the service follows at RUNNING.
         worker.tellRunning(true);
         if (worker.group != nullptr)
-            avahi_entry_group_reset(worker.group);
+            worker.calls->groupReset(worker.group);
         break;
     case AVAHI_CLIENT_CONNECTING:
         worker.tellRunning(false);
@@ -337,7 +337,7 @@ void FreeClient(Worker &worker)
 {
     // Frees the browser, the resolvers and the entry group with it.
     if (worker.client != nullptr)
-        avahi_client_free(worker.client);
+        worker.calls->clientFree(worker.client);
     worker.client = nullptr;
     worker.browser = nullptr;
     worker.group = nullptr;
@@ -359,7 +359,7 @@ void StartClient(Worker &worker)
     int error = 0;
     // NO_FAIL: a daemon that is not there yet is waited for, not failed on.
     worker.client
-        = avahi_client_new(worker.api, AVAHI_CLIENT_NO_FAIL, OnClientState, &worker, &error);
+        = worker.calls->clientNew(worker.api, AVAHI_CLIENT_NO_FAIL, OnClientState, &worker, &error);
     if (worker.client == nullptr)
         ScheduleRestart(worker, kRetryMilliseconds); // no system bus yet
 }
@@ -373,6 +373,7 @@ void Run(std::shared_ptr<Shared> shared)
 {
     Worker worker;
     worker.shared = shared;
+    worker.calls = shared->calls;
     worker.instanceName = Utf8Prefix(shared->compName, kMaxInstanceName);
     worker.poll = avahi_simple_poll_new();
     if (worker.poll != nullptr) {
@@ -392,13 +393,15 @@ void Run(std::shared_ptr<Shared> shared)
 
 } // namespace
 
-DnsSd::DnsSd(BrowseResults &results, const std::string &compName, std::uint16_t port)
+DnsSd::DnsSd(
+    BrowseResults &results, const std::string &compName, std::uint16_t port, AvahiCalls &calls)
     : mShared(std::make_shared<Shared>()), mContext(std::make_unique<QObject>())
 {
     mShared->context = mContext.get();
     mShared->results = &results;
     mShared->compName = compName;
     mShared->port = port;
+    mShared->calls = &calls;
     if (::pipe2(mShared->quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         mShared->quitPipe[0] = mShared->quitPipe[1] = -1;
         mShared->ended = true;

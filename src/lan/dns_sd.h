@@ -12,7 +12,10 @@
 #include <string>
 #include <thread>
 
+class AvahiCalls;
 class BrowseResults;
+
+AvahiCalls &SystemAvahiCalls();
 
 class DnsSd final
 {
@@ -23,8 +26,10 @@ public:
     static constexpr int kMaxResolving = 8;
 
     // Browses from now on and hands what it finds to `results` on this thread. When `compName`
-    // is not empty, also publishes it on UDP `port` until this object goes.
-    DnsSd(BrowseResults &results, const std::string &compName, std::uint16_t port);
+    // is not empty, also publishes it on UDP `port` until this object goes. `calls` must outlive
+    // the daemon's thread, which may end after this object.
+    DnsSd(BrowseResults &results, const std::string &compName, std::uint16_t port,
+        AvahiCalls &calls = SystemAvahiCalls());
     ~DnsSd();
     DnsSd(const DnsSd &) = delete;
     DnsSd &operator=(const DnsSd &) = delete;
