@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <unistd.h>
 
 #include <clocale>
@@ -59,6 +62,10 @@ private slots:
     void discoveryRunsAtTheFirstActivationOnly();
     void updateEmptiesTheListAndKeepsTheCount();
     void updateWithTheFileGoneShowsTheShortText();
+    void aLookAlikeNameIsShownSoThatItDiffers();
+    void aComputerThatQuitsLeavesTheList();
+    void twoComputersOfOneNameAreTold();
+    void theUnansweredAreAskedAgainAndANoneIsSaid();
     void foundComputersAreAskedAfterTheFile_data();
     void foundComputersAreAskedAfterTheFile();
     void noFileBoxOnlyWithoutEitherSource_data();
@@ -194,14 +201,34 @@ void TestFrmChallenge::fileIsTakenFromTheFirstFolderThatHasOne()
 void TestFrmChallenge::defaultFoldersAreProgramThenConfig()
 {
     QTemporaryDir home;
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    const Names folders = DefaultCompnameFolders();
-    qputenv("XDG_CONFIG_HOME", saved);
-
-    QCOMPARE(folders.size(), std::size_t(2));
-    QCOMPARE(QString::fromStdString(folders[0]), QCoreApplication::applicationDirPath());
-    QCOMPARE(QString::fromStdString(folders[1]), home.path() + QStringLiteral("/tekkoro"));
+    const auto folders = [&](const QByteArray &systemDirs) {
+        const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray savedDirs = qgetenv("XDG_CONFIG_DIRS");
+        const bool hadDirs = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+        if (systemDirs.isNull())
+            qunsetenv("XDG_CONFIG_DIRS");
+        else
+            qputenv("XDG_CONFIG_DIRS", systemDirs);
+        Names found = DefaultCompnameFolders();
+        qputenv("XDG_CONFIG_HOME", savedHome);
+        if (hadDirs)
+            qputenv("XDG_CONFIG_DIRS", savedDirs);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+        QStringList text;
+        for (const std::string &folder : found)
+            text.append(QString::fromStdString(folder));
+        return text;
+    };
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString user = home.path() + QStringLiteral("/tekkoro");
+    // The program's folder, the user's, then the system's: /etc/xdg when nothing else is named.
+    QCOMPARE(
+        folders(QByteArray()), (QStringList {program, user, QStringLiteral("/etc/xdg/tekkoro")}));
+    QCOMPARE(folders("/opt/site/xdg:/srv/xdg"),
+        (QStringList {program, user, QStringLiteral("/opt/site/xdg/tekkoro"),
+            QStringLiteral("/srv/xdg/tekkoro")}));
 }
 
 void TestFrmChallenge::hourglassDuringTheRun()
@@ -265,6 +292,115 @@ void TestFrmChallenge::updateEmptiesTheListAndKeepsTheCount()
     QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
     QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("CHARLIE"));
     delete window.data();
+}
+
+void TestFrmChallenge::aLookAlikeNameIsShownSoThatItDiffers()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()});
+    QVERIFY(ShowAndActivate(window));
+    const QString lookAlike = QStringLiteral(u"br\u0430vo"); // a Cyrillic а
+    window->addRunningComputer(QStringLiteral("bravo"));
+    window->addRunningComputer(lookAlike);
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("bravo"));
+    QCOMPARE(window->lstRunCompList->item(1)->text(), QStringLiteral(u"※br\\u0430vo"));
+    // Picking the entry challenges the name itself.
+    window->lstRunCompList->setCurrentRow(1);
+    QTest::mouseClick(window->cmdConnect, Qt::LeftButton);
+    QCOMPARE(sender.challenges.size(), std::size_t(1));
+    QCOMPARE(sender.challenges.front().name, lookAlike.toStdString());
+    delete window.data();
+}
+
+void TestFrmChallenge::twoComputersOfOneNameAreTold()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "x\r\n"));
+    auto at = [](const char *text) {
+        sockaddr_storage storage {};
+        auto &ipv4 = reinterpret_cast<sockaddr_in &>(storage);
+        auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(storage);
+        if (::inet_pton(AF_INET, text, &ipv4.sin_addr) == 1)
+            ipv4.sin_family = AF_INET;
+        else if (::inet_pton(AF_INET6, text, &ipv6.sin6_addr) == 1)
+            ipv6.sin6_family = AF_INET6;
+        return storage;
+    };
+    FoundComputers found;
+    found.serviceRunning(true);
+    // bravo on IPv4 and IPv6 is one computer; bravo-2.local publishes the name "bravo" too.
+    found.serviceFound("bravo IPv4", "bravo");
+    found.serviceAddress("bravo IPv4", at("10.77.0.12"));
+    found.serviceFound("bravo IPv6", "bravo");
+    found.serviceAddress("bravo IPv6", at("fe80::12"));
+    found.serviceFound("charlie", "charlie");
+    found.serviceAddress("charlie", at("10.77.0.13"));
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()}, &found);
+    QVERIFY(ShowAndActivate(window));
+    window->addRunningComputer(QStringLiteral("bravo"));
+    window->addRunningComputer(QStringLiteral("charlie"));
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("bravo"));
+    // The second computer's service is resolved after its answer is listed.
+    found.serviceFound("bravo #2", "bravo");
+    window->addRunningComputer(QStringLiteral("bravo"));
+    found.serviceAddress("bravo #2", at("10.77.0.14"));
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral(u"bravo（同名 2台）"));
+    QCOMPARE(window->lstRunCompList->item(1)->text(), QStringLiteral("charlie"));
+    QCOMPARE(window->lstRunCompList->item(2)->text(), QStringLiteral(u"bravo（同名 2台）"));
+    // It goes: the name is one computer's again.
+    found.serviceRemoved("bravo #2");
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("bravo"));
+    window->lstRunCompList->setCurrentRow(2);
+    QTest::mouseClick(window->cmdConnect, Qt::LeftButton);
+    QCOMPARE(sender.challenges.size(), std::size_t(1));
+    QCOMPARE(sender.challenges.front().name, std::string("bravo"));
+    delete window.data();
+}
+
+void TestFrmChallenge::aComputerThatQuitsLeavesTheList()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    FoundComputers found;
+    found.serviceRunning(true);
+    found.serviceFound("bravo", "bravo");
+    found.serviceFound("charlie", "charlie");
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()}, &found);
+    QVERIFY(ShowAndActivate(window));
+    for (const char *name : {"bravo", "charlie", "bravo"})
+        window->addRunningComputer(QString::fromLatin1(name));
+    found.serviceRemoved("bravo");
+    QCOMPARE(window->lstRunCompList->count(), 1);
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("charlie"));
+    QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
+    delete window.data();
+}
+
+void TestFrmChallenge::theUnansweredAreAskedAgainAndANoneIsSaid()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    for (const bool answered : {false, true}) {
+        RecordingPeerSender sender;
+        sender.unanswered = true;
+        QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()});
+        QVERIFY(ShowAndActivate(window));
+        if (answered)
+            window->addRunningComputer(QStringLiteral("bravo"));
+        QTRY_COMPARE(sender.askedAgain, frmChallenge::kRunCheckRetries);
+        const QString none = QStringLiteral(u"ユーザ数：0");
+        QTRY_COMPARE_WITH_TIMEOUT(window->lblUserNum->text() == none || answered, true, 10000);
+        if (answered) {
+            QTest::qWait(2 * frmChallenge::kRetryIntervalMs); // a zero would have come by now
+            QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
+        }
+        QCOMPARE(sender.askedAgain, frmChallenge::kRunCheckRetries);
+        delete window.data();
+    }
 }
 
 void TestFrmChallenge::updateWithTheFileGoneShowsTheShortText()
