@@ -203,6 +203,21 @@ TEST(FoundComputers, AComputerIsReachedWhereItsServicesSaid)
     EXPECT_EQ(Texts(found.addressesOf("bravo")), (Names {"10.77.0.13", "10.77.0.12"}));
 }
 
+TEST(FoundComputers, AComputerIsToldFoundWithItsAddressKnown)
+{
+    FoundComputers found;
+    found.serviceRunning(true);
+    Names seen;
+    QObject::connect(&found, &FoundComputers::computerFound, [&](const QString &name) {
+        for (const std::string &text : Texts(found.addressesOf(name.toStdString())))
+            seen.push_back(name.toStdString() + " " + text);
+    });
+    found.serviceFoundAt("bravo", "bravo", At("fe80::12"));
+    EXPECT_EQ(seen, Names {"bravo fe80::12"});
+    found.serviceFoundAt("bravo", "bravo", At("fe80::13")); // moved
+    EXPECT_EQ(Texts(found.addressesOf("bravo")), Names {"fe80::13"});
+}
+
 TEST(FoundComputers, AComputerThatQuitsIsToldGone)
 {
     FoundComputers found;

@@ -136,10 +136,16 @@ match_starts() { # label
 # --- no Compname.DAT, no IPv4 ---
 lab_up
 lab run alpha getent hosts bravo.local >/dev/null && fail "bravo.local resolves through the system"
-for h in 0 1; do start_copy $h; done
-for h in 0 1; do find_board $h; done
-wait_until 20 sh -c "'$here/lab' '$work/lab' run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';IPv6;bravo;'" \
-    || fail "bravo's service is not seen on alpha"
-open_challenge ipv6_only
+# alpha's 挑戦状 is open before bravo's game starts: bravo is asked as soon as it is found.
+start_copy 0
+find_board 0
+wait_until 20 sh -c "'$here/lab' '$work/lab' run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';IPv6;alpha;'" \
+    || fail "alpha's own service is not published"
+open_challenge_window || fail "alpha's challenge window did not open"
+start_copy 1
+find_board 1
+wait_until 30 row_shows "$challenge" 0 || fail "ipv6_only: alpha's 挑戦状 lists nobody"
+on 0 import -window "$challenge" "$artefacts/lan_lab_ipv6_only.png"
+echo "ipv6_only: bravo listed in the open 挑戦状 once its game started"
 match_starts ipv6_only
 echo "PASS: on a network of IPv6 alone alpha found bravo at its service's address and played"
