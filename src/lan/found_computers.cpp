@@ -75,6 +75,8 @@ void FoundComputers::serviceFoundAt(
     mServices.emplace(service, Service {name, address, mNextOrder++});
     if (isNew)
         emit computerFound(QString::fromStdString(name));
+    else
+        emit computerChanged(QString::fromStdString(name));
 }
 
 void FoundComputers::serviceRemoved(const std::string &service)
