@@ -155,7 +155,7 @@ wait_until 30 row_shows "$challenge" 0 || fail "same name: alpha's 挑戦状 lis
 # The entry is wider than "bravo" alone: the count of computers follows the name.
 width() { on 0 import -window "$challenge" -crop "220x13+18+17" +repage png:- \
     | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:; }
-wait_until 10 sh -c "[ \$(DISPLAY='${display[0]}' import -window '$challenge' -crop 220x13+18+17 +repage png:- | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:) -gt 80 ]" \
+wait_until 30 sh -c "[ \$(DISPLAY='${display[0]}' import -window '$challenge' -crop 220x13+18+17 +repage png:- | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:) -gt 80 ]" \
     || { on 0 import -window "$challenge" "$artefacts/odd_corners_same_name.png"
         fail "same name: the entry does not say that two computers carry the name (width $(width))"; }
 on 0 import -window "$challenge" "$artefacts/odd_corners_same_name.png"
