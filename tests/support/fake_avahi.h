@@ -8,6 +8,7 @@
 
 #include "avahi_calls.h"
 
+#include <avahi-common/address.h>
 #include <avahi-common/error.h>
 #include <avahi-common/strlst.h>
 
@@ -36,6 +37,7 @@ public:
         std::string txt; // the one TXT string, "key=value"
         AvahiIfIndex interface = 1;
         AvahiProtocol protocol = AVAHI_PROTO_INET;
+        std::string address = "127.0.0.1"; // where a resolution finds it, IPv4 or IPv6
         bool operator==(const Service &) const = default;
     };
 
@@ -502,6 +504,7 @@ private:
     void resolve(Resolver &resolver)
     {
         std::string txt;
+        std::string address;
         bool found = false;
         std::uint16_t port = 0;
         {
@@ -519,6 +522,7 @@ private:
                     found = true;
                     txt = remote.txt;
                     port = remote.port;
+                    address = remote.address;
                 }
             for (const auto &group : mGroups)
                 if (visible(*group))
@@ -527,14 +531,18 @@ private:
                             found = true;
                             txt = entry.txt;
                             port = entry.port;
+                            address = entry.address;
                         }
         }
         AvahiStringList *list = found ? avahi_string_list_new(txt.c_str(), nullptr) : nullptr;
+        AvahiAddress where {};
+        const bool hasAddress
+            = found && avahi_address_parse(address.c_str(), AVAHI_PROTO_UNSPEC, &where) != nullptr;
         const Service &w = resolver.wanted;
         resolver.callback(reinterpret_cast<AvahiServiceResolver *>(&resolver), w.interface,
             w.protocol, found ? AVAHI_RESOLVER_FOUND : AVAHI_RESOLVER_FAILURE, w.name.c_str(),
-            w.type.c_str(), resolver.domain.c_str(), "host.local", nullptr, port, list,
-            AvahiLookupResultFlags(0), resolver.data);
+            w.type.c_str(), resolver.domain.c_str(), "host.local", hasAddress ? &where : nullptr,
+            port, list, AvahiLookupResultFlags(0), resolver.data);
         avahi_string_list_free(list);
     }
 
