@@ -166,8 +166,7 @@ void frmFight::setSettingsEnabled(bool enabled)
 
 void frmFight::onReadMeClicked()
 {
-    cmdReadMe->hide();
-    txtRecvMessage->show();
+    openLetter();
     lneSeparate->show();
     setChoicesEnabled(true);
     mOpened = true;

@@ -149,8 +149,8 @@ QLabel *frmResponse::lblSenteGote(int index) const
 
 void frmResponse::onReadMeClicked()
 {
-    cmdReadMe->hide();
-    txtRecvMessage->show();
+    txtRecvMessage->setAccessibleDescription(settingsSaid());
+    openLetter();
     cmdOk->setEnabled(true);
     if (chkFightCheck->isChecked()) {
         GrowOnScreen(this, 5250);
@@ -161,4 +161,20 @@ void frmResponse::onReadMeClicked()
         GrowOnScreen(this, 3150);
         cmdOk->move(cmdOk->x(), Twips(2205));
     }
+}
+
+QString frmResponse::settingsSaid() const
+{
+    if (!chkFightCheck->isChecked())
+        return QStringLiteral(u"挑戦は断られました．");
+    // The chosen options carry no text; their labels say what they stand for.
+    const auto chosen = [](const auto &options, const auto &labels) {
+        for (std::size_t i = 0; i < options.size(); ++i)
+            if (options[i]->isChecked())
+                return labels[i]->text();
+        return QString();
+    };
+    return QStringLiteral(u"挑戦は受け入れられました．%1：%2．%3：%4．")
+        .arg(fraMasume->title(), chosen(mOptBoardPattern, mLblBoardPattern), fraSenteGote->title(),
+            chosen(mOptSenteGote, mLblSenteGote));
 }

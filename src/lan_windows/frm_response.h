@@ -29,6 +29,9 @@ public:
 
 private:
     void onReadMeClicked();
+    // What the opened reply tells a screen reader beside its message: the answer and, when
+    // accepted, the settings, which are only shown, never focused.
+    QString settingsSaid() const;
 
     std::array<QLabel *, kPatternCount> mLblBoardPattern {};
     std::array<QLabel *, 2> mLblSenteGote {};

@@ -2,6 +2,7 @@
 #include "received_letter.h"
 
 #include "japanese_fonts.h"
+#include "received_message_box.h"
 #include "twips_layout.h"
 
 #include <QFontMetrics>
@@ -44,9 +45,8 @@ ReceivedLetterWindow::ReceivedLetterWindow(int recvInfoWidth, QWidget *parent) :
     PlaceTwips(lblRecvMessage, 210, 420, 1380, 225);
     lblRecvMessage->adjustSize();
 
-    txtRecvMessage = new QPlainTextEdit(this);
+    txtRecvMessage = new ReceivedMessageBox(this);
     txtRecvMessage->setObjectName(QStringLiteral("txtRecvMessage"));
-    txtRecvMessage->setReadOnly(true);
     txtRecvMessage->setFont(PGothicFont(9.75));
     QPalette buttonFace = txtRecvMessage->palette();
     buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
@@ -68,6 +68,17 @@ void ReceivedLetterWindow::setRecvInfo(const QString &text)
 {
     lblRecvInfo->setText(text);
     lblRecvInfo->adjustSize();
+    // Said with the title when the window takes the keyboard: the letter came, and from whom.
+    setAccessibleDescription(text);
+}
+
+void ReceivedLetterWindow::openLetter()
+{
+    // The message takes the keyboard before the button goes, so that the focus never falls on
+    // whatever else happens to be enabled, and a screen reader reads the message at once.
+    txtRecvMessage->show();
+    txtRecvMessage->setFocus(Qt::OtherFocusReason);
+    cmdReadMe->hide();
 }
 
 QString VisibleName(const QString &name)

@@ -48,6 +48,9 @@ public:
     QGroupBox *fraSenteGote = nullptr;
 
 protected:
+    // "開封": the message shown in the button's place, with the keyboard.
+    void openLetter();
+
     // The sender line is `recvInfoWidth` twips wide until it fits itself to its text.
     ReceivedLetterWindow(int recvInfoWidth, QWidget *parent);
 

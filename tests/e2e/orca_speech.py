@@ -10,6 +10,7 @@ import gettext
 import locale
 import os
 import re
+import socket
 import subprocess
 import sys
 import unicodedata
@@ -277,24 +278,167 @@ hear("the focus cell after the box", mark, cell_name(*focus))
 print("after the box: %r" % said_since(mark))
 
 
-# 7. A match with another computer (BRAVO, white, when the script gives one): red's move is
-# said as the board waits for BRAVO, and BRAVO's reply as the computer's was.
+# 7. The LAN windows by keys, then a match with another computer (BRAVO, when the script gives
+# one). BRAVO's part is played by plain_peer.py: it sends a letter when told to on its port
+# 1003, declines a letter that says "no", and accepts any other on ﾀﾝﾎﾞ with the challenger
+# moving first; then it plays white. Red's move is said as the board waits for BRAVO, and
+# BRAVO's reply as the computer's was.
+DIALOG, PUSH_BUTTON, PANEL, TEXT, RADIO = (
+    Atk.role_get_localized_name(Atk.role_for_name(role))
+    for role in ("dialog", "push button", "panel", "text", "radio button"))
+READ_ONLY = ORCA_WORDS.pgettext("text", "read only")
+SELECTED = ORCA_WORDS.pgettext("radiobutton", "selected")
 PEER = os.environ.get("ORCA_PEER")
-if PEER:
-    menu(("alt+f", "開始(S)"))
-    key("c")
-    letter = wait_for("the challenge window", lambda: subprocess.run(
+
+
+def lan_windows():
+    return subprocess.run(
         ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(PID), "--name", "^挑戦状$"],
-        capture_output=True, text=True).stdout.split())[0]
+        capture_output=True, text=True).stdout.split()
+
+
+def new_lan_window(what, before):
+    """Waits for a window titled 挑戦状 that was not open before, and gives it the keyboard as a
+    window manager would (none runs here). Returns it and where the speech of its focus began."""
+    window = wait_for(what, lambda: [w for w in lan_windows() if w not in before])[0]
+    mark = len(spoken())
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False,
+                   stderr=subprocess.DEVNULL)
+    return window, mark
+
+
+def press(what, keys, *wanted):
+    """Sends `keys` (a list) and waits for each line of `wanted`, in order; returns the index
+    past the last one and prints what was said."""
+    mark = len(spoken())
+    key(*keys)
+    at = mark
+    for line in wanted:
+        at = hear("%s: %s" % (what, line), at, line) + 1
+    print("%s: %r" % (what, said_since(mark)))
+    return at
+
+
+def title_heard(what):
+    # Orca's title command (Insert, the Orca key of the desktop layout, with keypad Enter).
+    press("%s, Orca's title command" % what, ["Insert+KP_Enter"], "挑戦状")
+
+
+def closed_by_escape(what, window):
+    key("Escape")
+    wait_for("%s closed by Escape" % what, lambda: window not in lan_windows())
+
+
+def flat_review(what):
+    # Flat review: the current line, then the next ones (keypad 8 and 9 with NumLock off).
+    press("%s, flat review" % what, ["KP_Up", "KP_Page_Up", "KP_Page_Up"])
+
+
+def peer_received(text):
+    with open(os.path.join(ARTEFACTS, "peer.log"), encoding="utf-8") as f:
+        return text in f.read().split("\n")
+
+
+def challenge(message):
+    """Sends BRAVO a letter through the challenge window by keys; returns when it has closed."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=False,
+                   stderr=subprocess.DEVNULL)
+    menu(("alt+f", "開始(S)"))
+    mark = len(spoken())
+    key("c")
+    window = wait_for("the challenge window", lambda: lan_windows())[0]
+    hear("the challenge window's title and role", mark, "挑戦状 " + DIALOG)
+    hear("the challenge window's list", mark, "対戦できるコンピュータ")
     wait_for("%s in the challenge window's list" % PEER, lambda: find(
         app, lambda n: n.name == PEER and n.getRole() == pyatspi.ROLE_LIST_ITEM))
-    for x, y in ((40, 20), (100, 150)):  # the list's first name, the message
-        subprocess.run(["xdotool", "mousemove", "--window", letter, str(x), str(y), "click", "1"],
-                       check=True)
-    subprocess.run(["xdotool", "type", "--delay", "30", "hi"], check=True)
-    subprocess.run(["xdotool", "mousemove", "--window", letter, "190", "238", "click", "1"],
-                   check=True)  # 送る: BRAVO accepts, and the match starts at once
+    press("↓ in the list", ["Down"], PEER)
+    press("Tab", ["Tab"], "更新 " + PUSH_BUTTON)
+    press("Tab", ["Tab"], "送信メッセージ " + TEXT)
+    subprocess.run(["xdotool", "type", "--delay", "30", message], check=True)
+    press("Tab", ["Tab"], "送る " + PUSH_BUTTON)
+    key("space")
+    wait_for("the challenge window to close on 送る", lambda: window not in lan_windows())
+
+
+if PEER:
+    # The challenge window: its title, and Escape closes it.
+    subprocess.run(["xdotool", "windowfocus", "--sync", WINDOW], check=False,
+                   stderr=subprocess.DEVNULL)
+    menu(("alt+f", "開始(S)"))
+    mark = len(spoken())
+    key("c")
+    window = wait_for("the challenge window", lambda: lan_windows())[0]
+    hear("the challenge window's title and role", mark, "挑戦状 " + DIALOG)
+    hear("the challenge window's list", mark, "対戦できるコンピュータ")
+    print("challenge window: %r" % said_since(mark))
+    title_heard("the challenge window")
+    closed_by_escape("the challenge window", window)
+
+    # A letter from BRAVO: who sent it, its title, its text line by line on 開封, and a reply
+    # by keys: accept, ﾀﾝﾎﾞ, 後手.
+    before = lan_windows()
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as control:
+        control.sendto("LETTER,ALPHA,いざ勝負\n受けてみよ".encode(),
+                       (socket.gethostbyname(PEER), 1003))
+    window, mark = new_lan_window("the letter from %s" % PEER, before)
+    hear("the letter's arrival", mark, "挑戦状 %s %s から挑戦状が届きました" % (DIALOG, PEER))
+    hear("the letter's sealed button", mark, "開封 " + PUSH_BUTTON)
+    print("a letter arrives: %r" % said_since(mark))
+    title_heard("the letter")
+    press("Space on 開封", ["space"], "受信メッセージ： %s %s" % (READ_ONLY, TEXT), "いざ勝負")
+    press("↓ in the letter", ["Down"], "受けてみよ")
+    press("Tab to the answer", ["Tab"], "まだ戦うときではない")
+    press("↓ to accept", ["Down"], "返り討ちにしてくれるわ！")
+    at = press("Tab to the pattern", ["Tab"], "桝目 " + PANEL, "ﾉｰﾏﾙ")
+    for name in ("ﾊﾞｯﾃﾝ", "ｺﾒ", "ﾀﾝﾎﾞ"):
+        at = press("→ to %s" % name, ["Right"], name)
+    hear("ﾀﾝﾎﾞ selected", at, SELECTED + " " + RADIO)
+    press("Tab to the side", ["Tab"], "先手／後手 " + PANEL, "先手")
+    press("→ to 後手", ["Right"], "後手")
+    press("Tab to the reply box", ["Tab"], "送信メッセージ " + TEXT)
+    subprocess.run(["xdotool", "type", "--delay", "30", "ok"], check=True)
+    press("Tab to 送る", ["Tab"], "送る " + PUSH_BUTTON)
+    key("space")
+    wait_for("the letter to close on 送る", lambda: window not in lan_windows())
+    wait_for("%s to receive the accepting reply on ﾀﾝﾎﾞ with 後手" % PEER,
+             lambda: peer_received("RESPONSE,%s,ALPHA,1,4,2,ok" % PEER))
+
+    # A challenge that BRAVO declines: the reply says so.
+    before = lan_windows()
+    challenge("no")
+    window, mark = new_lan_window("the declining reply", before)
+    hear("the reply's arrival", mark, "挑戦状 %s %s から返事が届きました" % (DIALOG, PEER))
+    hear("the reply's sealed button", mark, "開封 " + PUSH_BUTTON)
+    print("a declining reply arrives: %r" % said_since(mark))
+    title_heard("the declining reply")
+    at = press("Space on 開封 in the declining reply", ["space"],
+               "受信メッセージ： %s %s" % (READ_ONLY, TEXT), "not now", "挑戦は断られました．")
+    if any("受け入れ" in line for line in said_since(mark)):
+        fail("a declined challenge was said to be accepted: %r" % said_since(mark))
+    flat_review("the declining reply")
+    closed_by_escape("the declining reply", window)
+
+    # A challenge that BRAVO accepts: the reply says so, with the pattern and this player's side;
+    # the match starts at once.
+    before = lan_windows()
+    challenge("hi")
+    window, mark = new_lan_window("the accepting reply", before)
+    hear("the reply's arrival", mark, "挑戦状 %s %s から返事が届きました" % (DIALOG, PEER))
+    hear("the reply's sealed button", mark, "開封 " + PUSH_BUTTON)
+    print("an accepting reply arrives: %r" % said_since(mark))
+    title_heard("the accepting reply")
+    press("Space on 開封 in the accepting reply", ["space"],
+          "受信メッセージ： %s %s" % (READ_ONLY, TEXT), "yes",
+          "挑戦は受け入れられました．桝目：ﾀﾝﾎﾞ．あなた：先手．")
+    flat_review("the accepting reply")
+    closed_by_escape("the accepting reply", window)
+    with open(os.path.join(ARTEFACTS, "program.err"), encoding="utf-8", errors="replace") as f:
+        warnings = [line for line in f if "out of range" in line]
+    if warnings:
+        fail("the program warned while Orca read the letters: %r" % warnings[:3])
+
     start = {(x, y): 0 for x in range(1, 9) for y in range(1, 9)}
+    start.update({(2, 2): -1, (7, 2): -1, (2, 7): -1, (7, 7): -1})  # ﾀﾝﾎﾞ
     start.update({(4, 4): WHITE, (5, 5): WHITE, (4, 5): RED, (5, 4): RED})
     wait_for("the match's start", lambda: read_board() == start)
     wait_for("red's turn in the match", lambda: status_text() == "先手(赤)の番です．")

@@ -105,7 +105,7 @@ if [ "$(id -u)" -eq 0 ] && unshare -p -f --mount-proc true 2>/dev/null; then
     done
     mkdir -p "$XDG_CONFIG_HOME/tekkoro"
     printf 'BRAVO\r\n' >"$XDG_CONFIG_HOME/tekkoro/Compname.DAT"
-    ip netns exec "$nb" /usr/bin/python3 "$here/plain_peer.py" BRAVO --play \
+    ip netns exec "$nb" /usr/bin/python3 "$here/plain_peer.py" BRAVO --play --pattern 4 \
         >"$artefacts/peer.log" 2>&1 &
     disown
     own_namespaces=(ip netns exec "$na" unshare --uts -p -f --mount-proc

@@ -67,6 +67,8 @@ private slots:
     void updateWithNeitherSourceLeftShowsTheShortText();
     void sendChallenge_data();
     void sendChallenge();
+    void escapeClosesWithoutSending_data();
+    void escapeClosesWithoutSending();
     void layoutAndTabOrder();
     void tabInTheMessageMovesOnToSend();
 };
@@ -486,6 +488,35 @@ void TestFrmChallenge::sendChallenge()
     QCOMPARE(QString::fromStdString(sender.challenges[0].name), entries[selectedRow]);
     QCOMPARE(QString::fromStdString(sender.challenges[0].message), message);
     QVERIFY(window.isNull());
+}
+
+void TestFrmChallenge::escapeClosesWithoutSending_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("in the list") << QStringLiteral("lstRunCompList");
+    QTest::newRow("in the message") << QStringLiteral("txtSendMessage");
+    QTest::newRow("on 送る") << QStringLiteral("cmdConnect");
+}
+
+void TestFrmChallenge::escapeClosesWithoutSending()
+{
+    QFETCH(QString, focused);
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), ""));
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()});
+    QVERIFY(ShowAndActivate(window));
+    window->addRunningComputer(QStringLiteral("BRAVO"));
+    window->lstRunCompList->setCurrentRow(0);
+    window->txtSendMessage->setPlainText(QStringLiteral("hi"));
+    auto *target = window->findChild<QWidget *>(focused);
+    QVERIFY(target);
+
+    QTest::keyClick(target, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(window.isNull());
+    QVERIFY(sender.challenges.empty());
 }
 
 void TestFrmChallenge::layoutAndTabOrder()

@@ -213,19 +213,34 @@ void TestLetterWindows::letterReplyValues()
 void TestLetterWindows::letterClosedWithoutReplySendsNothing_data()
 {
     QTest::addColumn<bool>("opened");
-    QTest::newRow("sealed") << false;
-    QTest::newRow("opened") << true;
+    QTest::addColumn<QString>("escapeIn"); // the control that has the keyboard; none: close box
+    QTest::newRow("sealed, close box") << false << QString();
+    QTest::newRow("opened, close box") << true << QString();
+    QTest::newRow("sealed, Escape") << false << QStringLiteral("cmdReadMe");
+    QTest::newRow("opened, Escape in the message") << true << QStringLiteral("txtRecvMessage");
+    QTest::newRow("opened, Escape in the reply box") << true << QStringLiteral("txtSendMessage");
+    QTest::newRow("opened, Escape on an option") << true << QStringLiteral("optBoardPattern(2)");
 }
 
 void TestLetterWindows::letterClosedWithoutReplySendsNothing()
 {
     QFETCH(bool, opened);
+    QFETCH(QString, escapeIn);
     RecordingPeerSender sender;
     QPointer<frmFight> letter = NewShownLetter(sender);
     if (opened)
         QTest::mouseClick(letter->cmdReadMe, Qt::LeftButton);
 
-    QVERIFY(letter->close());
+    if (escapeIn.isEmpty()) {
+        QVERIFY(letter->close());
+    } else {
+        QWidget *target = Child(letter, escapeIn);
+        QVERIFY(target);
+        // Another key with Escape leaves the window open.
+        QTest::keyClick(target, Qt::Key_Escape, Qt::ShiftModifier);
+        QVERIFY(letter->isVisible());
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QVERIFY(letter.isNull());
