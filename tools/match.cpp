@@ -4,6 +4,7 @@
 #include "board_patterns.h"
 #include "calc.h"
 #include "engine.h"
+#include "levels.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,10 +82,16 @@ void Play(std::int16_t cell, std::int16_t side)
     PutStoneQuiet(x, y, side, other);
 }
 
-std::int16_t Choose(const Grid &grid, std::int16_t side, int level)
+int Empties(const Grid &g);
+
+std::int16_t Choose(const Grid &grid, std::int16_t side, int level, int *inexact = nullptr)
 {
-    if (level > 0)
-        return engine::ChooseMove(grid, side, level).cell;
+    if (level > 0) {
+        const engine::Choice c = engine::ChooseMove(grid, side, level);
+        if (inexact && !c.exact && Empties(grid) <= engine::LevelOptions(level).exactFrom)
+            ++*inexact;
+        return c.cell;
+    }
     std::lock_guard<std::mutex> lock(gChooserMutex);
     const Grid saved = gintBoard;
     gintBoard = grid;
@@ -161,7 +168,8 @@ GameRecord PlayGame(const Opening &opening, int redLevel, int whiteLevel)
                 side = static_cast<std::int16_t>(3 - side);
         }
         const auto start = std::chrono::steady_clock::now();
-        const std::int16_t cell = Choose(grid, side, side == 1 ? redLevel : whiteLevel);
+        const std::int16_t cell
+            = Choose(grid, side, side == 1 ? redLevel : whiteLevel, &record.inexactSolves);
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         (side == 1 ? record.redTimes : record.whiteTimes).push_back(seconds);

@@ -23,6 +23,9 @@ struct GameRecord
     int redLevel = 0;
     int whiteLevel = 0;
     int redMinusWhite = 0; // at the end; empty squares count for nobody
+    // Moves an engine level made from its solving point on whose score is not exact (a spent
+    // budget).
+    int inexactSolves = 0;
     // Seconds per move, by the colour that made it.
     std::vector<double> redTimes;
     std::vector<double> whiteTimes;

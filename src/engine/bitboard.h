@@ -47,37 +47,87 @@ constexpr Bits Shift(Bits b, int direction)
 
 constexpr int Count(Bits b)
 {
+#if defined(__POPCNT__)
     return std::popcount(b);
+#else
+    // Without the instruction std::popcount becomes a library call; this stays inline.
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+#endif
 }
+
+// Runs along one line, as shifts by S (1 east-west, 8 north-south, 7 and 9 the diagonals):
+// `inner` is the other side's discs a run may pass, without the outer columns where the shift
+// would wrap to the next row.
+template<int S>
+constexpr Bits LineMoves(Bits own, Bits inner)
+{
+    Bits up = inner & (own << S);
+    Bits down = inner & (own >> S);
+    for (int i = 0; i < 5; ++i) {
+        up |= inner & (up << S);
+        down |= inner & (down >> S);
+    }
+    return (up << S) | (down >> S);
+}
+
+inline constexpr Bits kInnerColumns = ~(kColumnX1 | kColumnX8);
 
 // The squares where `own` may play: an empty square that closes at least one run of `opp`.
 constexpr Bits Moves(Bits own, Bits opp, Bits empty)
 {
-    Bits moves = 0;
-    for (int d = 0; d < kDirections; ++d) {
-        Bits run = Shift(own, d) & opp;
-        for (int i = 0; i < 5; ++i)
-            run |= Shift(run, d) & opp;
-        moves |= Shift(run, d) & empty;
-    }
-    return moves;
+    const Bits inner = opp & kInnerColumns;
+    return (LineMoves<1>(own, inner) | LineMoves<8>(own, opp) | LineMoves<7>(own, inner)
+               | LineMoves<9>(own, inner))
+        & empty;
 }
+
+template<int S>
+constexpr Bits LineFlips(Bits square, Bits own, Bits inner)
+{
+    Bits flips = 0;
+    Bits run = 0;
+    Bits s = square << S;
+    while (s & inner) {
+        run |= s;
+        s <<= S;
+    }
+    if (s & own)
+        flips = run;
+    run = 0;
+    s = square >> S;
+    while (s & inner) {
+        run |= s;
+        s >>= S;
+    }
+    if (s & own)
+        flips |= run;
+    return flips;
+}
+
+// The squares around each square.
+inline constexpr std::array<Bits, 64> kAround = [] {
+    std::array<Bits, 64> around {};
+    for (int square = 0; square < 64; ++square) {
+        const Bits b = Bits {1} << square;
+        around[static_cast<std::size_t>(square)] = ((b << 1) & ~kColumnX1) | ((b >> 1) & ~kColumnX8)
+            | (b << 8) | (b >> 8) | ((b << 9) & ~kColumnX1) | ((b >> 9) & ~kColumnX8)
+            | ((b << 7) & ~kColumnX8) | ((b >> 7) & ~kColumnX1);
+    }
+    return around;
+}();
 
 // The `opp` discs a disc of `own` on `square` reverses.
 constexpr Bits Flips(int square, Bits own, Bits opp)
 {
-    Bits flips = 0;
-    for (int d = 0; d < kDirections; ++d) {
-        Bits run = 0;
-        Bits s = Shift(Bit(square), d);
-        while (s & opp) {
-            run |= s;
-            s = Shift(s, d);
-        }
-        if (s & own)
-            flips |= run;
-    }
-    return flips;
+    if (!(kAround[static_cast<std::size_t>(square)] & opp))
+        return 0;
+    const Bits b = Bit(square);
+    const Bits inner = opp & kInnerColumns;
+    return LineFlips<1>(b, own, inner) | LineFlips<8>(b, own, opp) | LineFlips<7>(b, own, inner)
+        | LineFlips<9>(b, own, inner);
 }
 
 // The side to move's discs, the other side's, and the walls of the pattern.

@@ -28,10 +28,10 @@ SearchOptions LevelOptions(int level)
         o.nodeBudget = 10'000'000;
         break;
     default:
-        o.depth = 9;
+        o.depth = 11;
         o.exactFrom = 20;
         o.tableEntries = std::size_t {1} << 19;
-        o.nodeBudget = 80'000'000;
+        o.nodeBudget = 60'000'000;
         break;
     }
     return o;

@@ -19,6 +19,10 @@ constexpr std::int8_t kExactDepth = 127;
 // Below this many empty squares the solve neither asks the table nor sorts by mobility.
 constexpr int kTableFromEmpties = 8;
 constexpr int kSortFromEmpties = 6;
+constexpr int kEvaluateFromEmpties = 14;
+// The stability ceiling is worth its fill only with enough empties left and a high alpha.
+constexpr int kStabilityFromEmpties = 10;
+constexpr int kMinimumStableForCut = 20;
 // How often (in nodes) the cancel flag and the budget are looked at.
 constexpr std::uint64_t kPollMask = 1023;
 
@@ -29,6 +33,7 @@ struct Entry
     int lower;
     int upper;
     std::int8_t depth;
+    std::int8_t weight;
     std::int8_t move;
 };
 
@@ -36,6 +41,7 @@ struct Move
 {
     int square;
     int key;
+    Position child;
 };
 
 using MoveList = std::array<Move, 64>;
@@ -43,15 +49,23 @@ using MoveList = std::array<Move, 64>;
 // Highest key first; equal keys keep square order, so the order is a function of the keys.
 void SortMoves(MoveList &moves, int count)
 {
-    std::stable_sort(moves.begin(), moves.begin() + count,
-        [](const Move &a, const Move &b) { return a.key > b.key; });
+    for (int i = 1; i < count; ++i) {
+        const Move m = moves[static_cast<std::size_t>(i)];
+        int j = i;
+        for (; j > 0 && moves[static_cast<std::size_t>(j - 1)].key < m.key; --j)
+            moves[static_cast<std::size_t>(j)] = moves[static_cast<std::size_t>(j - 1)];
+        moves[static_cast<std::size_t>(j)] = m;
+    }
 }
 
-int ListMoves(Bits moves, MoveList &list)
+// The moves with the positions they lead to.
+int ListMoves(const Position &p, Bits moves, MoveList &list)
 {
     int n = 0;
-    for (; moves; moves &= moves - 1)
-        list[static_cast<std::size_t>(n++)] = {FirstSquare(moves), 0};
+    for (; moves; moves &= moves - 1) {
+        const int square = FirstSquare(moves);
+        list[static_cast<std::size_t>(n++)] = {square, 0, p.played(square)};
+    }
     return n;
 }
 
@@ -78,8 +92,10 @@ public:
             // costs nothing up front, so a cancelled search still answers at once. An all-zero
             // entry matches no position (every position has discs).
             m_table.reset(static_cast<Entry *>(std::calloc(size, sizeof(Entry))));
-            if (m_table)
+            if (m_table) {
                 m_mask = size - 1;
+                m_ways = size > 1 ? 2 : 1;
+            }
         }
     }
 
@@ -103,34 +119,47 @@ private:
         return m_aborted;
     }
 
-    Entry *probe(const Position &p)
+    // Two entries a bucket: the first kept for the deeper search, the second for the latest.
+    Entry *bucket(const Position &p)
     {
         if (!m_table)
             return nullptr;
         std::uint64_t h = p.own * 0x9E3779B97F4A7C15ULL
             ^ (p.opp + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
         h ^= h >> 29;
-        return &m_table[h & m_mask];
+        return &m_table[h & m_mask & ~std::size_t {1}];
     }
 
-    static void store(
-        Entry *e, const Position &p, int depth, int best, int alpha, int beta, int move)
+    Entry *find(Entry *b, const Position &p) const
     {
-        if (!e)
+        if (!b)
+            return nullptr;
+        for (int i = 0; i < m_ways; ++i)
+            if (b[i].own == p.own && b[i].opp == p.opp)
+                return &b[i];
+        return nullptr;
+    }
+
+    // weight: how much work the entry saves (plies or empties), for the choice of slot.
+    void store(Entry *b, Entry *found, const Position &p, int depth, int weight, int best,
+        int alpha, int beta, int move) const
+    {
+        if (!b)
             return;
+        Entry *e = found ? found : (m_ways == 1 || weight >= b[0].weight ? &b[0] : &b[1]);
         e->own = p.own;
         e->opp = p.opp;
         e->depth = static_cast<std::int8_t>(depth);
+        e->weight = static_cast<std::int8_t>(weight);
         e->move = static_cast<std::int8_t>(move);
         e->lower = best > alpha ? best : -kInfinity;
         e->upper = best < beta ? best : kInfinity;
     }
 
     // A stored bound that settles the window, if any.
-    static bool cutoff(
-        const Entry *e, const Position &p, int depth, int alpha, int beta, int &value)
+    static bool cutoff(const Entry *e, int depth, int alpha, int beta, int &value)
     {
-        if (!e || e->own != p.own || e->opp != p.opp || e->depth != depth)
+        if (!e || e->depth != depth)
             return false;
         if (e->lower >= beta) {
             value = e->lower;
@@ -147,10 +176,7 @@ private:
         return false;
     }
 
-    static int tableMove(const Entry *e, const Position &p)
-    {
-        return e && e->own == p.own && e->opp == p.opp ? e->move : -1;
-    }
+    static int tableMove(const Entry *e) { return e ? e->move : -1; }
 
     int staticKey(int square) const
     {
@@ -167,7 +193,7 @@ private:
         return 0;
     }
 
-    void orderMidgame(const Position &p, MoveList &list, int n, int depth, int first)
+    void orderMidgame(MoveList &list, int n, int depth, int first)
     {
         if (!m_options.ordering)
             return;
@@ -176,7 +202,7 @@ private:
             if (m.square == first)
                 m.key = kInfinity;
             else if (depth >= 3)
-                m.key = -Evaluate(m_geometry, p.played(m.square));
+                m.key = -Evaluate(m_geometry, m.child);
             else
                 m.key = staticKey(m.square);
         }
@@ -194,8 +220,12 @@ private:
                 m.key = kInfinity;
             } else if (empties >= kSortFromEmpties) {
                 // Fastest first: the reply that leaves the other side fewest moves.
-                const Position child = p.played(m.square);
-                m.key = -16 * Count(child.moves()) + 4 * staticKey(m.square);
+                const Position &child = m.child;
+                const Bits replies = child.moves();
+                m.key = -16 * Count(replies) - 24 * Count(replies & m_geometry.anchors)
+                    + 4 * staticKey(m.square);
+                if (empties >= kEvaluateFromEmpties)
+                    m.key -= Evaluate(m_geometry, child) / 16;
             } else {
                 // Parity: a move into a region with an odd number of empties first.
                 m.key = Count(empty & QuadrantOf(m.square)) & 1;
@@ -212,8 +242,9 @@ private:
 
     int midgame(const Position &p, int depth, int alpha, int beta);
     int solve(const Position &p, int alpha, int beta);
+    int solveFew(const Position &p, int alpha, int beta, bool passed);
     template<typename Child>
-    RootAnswer root(const Position &p, MoveList &list, int n, Child child);
+    RootAnswer root(MoveList &list, int n, Child child);
 
     Geometry m_geometry;
     SearchOptions m_options;
@@ -224,6 +255,7 @@ private:
     };
     std::unique_ptr<Entry[], Free> m_table;
     std::size_t m_mask = 0;
+    int m_ways = 1;
     std::uint64_t m_nodes = 0;
     bool m_aborted = false;
 };
@@ -240,19 +272,20 @@ int Searcher::midgame(const Position &p, int depth, int alpha, int beta)
             return midgameTerminal(p);
         return -midgame(p.passed(), depth, -beta, -alpha);
     }
-    Entry *e = probe(p);
+    Entry *b = bucket(p);
+    Entry *e = find(b, p);
     int value = 0;
-    if (cutoff(e, p, depth, alpha, beta, value))
+    if (cutoff(e, depth, alpha, beta, value))
         return value;
     MoveList list;
-    const int n = ListMoves(moves, list);
-    orderMidgame(p, list, n, depth, tableMove(e, p));
+    const int n = ListMoves(p, moves, list);
+    orderMidgame(list, n, depth, tableMove(e));
 
     const int alphaIn = alpha;
     int best = -kInfinity;
     int bestMove = -1;
     for (int i = 0; i < n; ++i) {
-        const Position child = p.played(list[static_cast<std::size_t>(i)].square);
+        const Position &child = list[static_cast<std::size_t>(i)].child;
         int v;
         if (i == 0) {
             v = -midgame(child, depth - 1, -beta, -alpha);
@@ -272,12 +305,67 @@ int Searcher::midgame(const Position &p, int depth, int alpha, int beta)
                 break;
         }
     }
-    store(e, p, depth, best, alphaIn, beta, bestMove);
+    store(b, e, p, depth, depth, best, alphaIn, beta, bestMove);
+    return best;
+}
+
+// The last empty square: whoever can play it does, and the game is over.
+int LastSquareScore(const Position &p)
+{
+    const Bits empty = p.empty();
+    const int square = FirstSquare(empty);
+    const int discs = Count(p.own) - Count(p.opp);
+    if (const Bits f = Flips(square, p.own, p.opp))
+        return discs + 2 * Count(f) + 1;
+    if (const Bits f = Flips(square, p.opp, p.own))
+        return discs - 2 * Count(f) - 1;
+    return discs;
+}
+
+// The last few empties: no move list, no table; the squares of regions with an odd number of
+// empties first. `passed`: the other side has just passed.
+int Searcher::solveFew(const Position &p, int alpha, int beta, bool passed)
+{
+    if (poll())
+        return 0;
+    const Bits empty = p.empty();
+    if (Count(empty) == 1 && !passed)
+        return LastSquareScore(p);
+    Bits odd = 0;
+    for (Bits q : kQuadrants)
+        if (Count(empty & q) & 1)
+            odd |= q;
+    int best = -kInfinity;
+    for (Bits squares : {empty & odd, empty & ~odd}) {
+        for (; squares; squares &= squares - 1) {
+            const int square = FirstSquare(squares);
+            const Bits f = Flips(square, p.own, p.opp);
+            if (!f)
+                continue;
+            const Position child {p.opp & ~f, p.own | f | Bit(square), p.walls};
+            const int v = -solveFew(child, -beta, -alpha, false);
+            if (v > best) {
+                best = v;
+                if (v > alpha)
+                    alpha = v;
+                if (alpha >= beta)
+                    return best;
+            }
+        }
+    }
+    if (best == -kInfinity) {
+        if (passed)
+            return p.finalScore();
+        return -solveFew(p.passed(), -beta, -alpha, true);
+    }
     return best;
 }
 
 int Searcher::solve(const Position &p, int alpha, int beta)
 {
+    const int empties = p.empties();
+    if (empties < kSortFromEmpties)
+        return solveFew(p, alpha, beta, false);
     if (poll())
         return 0;
     const Bits moves = p.moves();
@@ -286,20 +374,29 @@ int Searcher::solve(const Position &p, int alpha, int beta)
             return p.finalScore();
         return -solve(p.passed(), -beta, -alpha);
     }
-    const int empties = p.empties();
-    Entry *e = empties >= kTableFromEmpties ? probe(p) : nullptr;
+    if (empties >= kStabilityFromEmpties) {
+        // The other side keeps its stable discs: no result above this one is possible.
+        const int squares = Count(m_geometry.playable);
+        if (alpha >= squares - 2 * kMinimumStableForCut) {
+            const int ceiling = squares - 2 * Count(StableDiscs(m_geometry, p.opp, p.own | p.opp));
+            if (ceiling <= alpha)
+                return ceiling;
+        }
+    }
+    Entry *b = empties >= kTableFromEmpties ? bucket(p) : nullptr;
+    Entry *e = find(b, p);
     int value = 0;
-    if (cutoff(e, p, kExactDepth, alpha, beta, value))
+    if (cutoff(e, kExactDepth, alpha, beta, value))
         return value;
     MoveList list;
-    const int n = ListMoves(moves, list);
-    orderSolve(p, list, n, empties, tableMove(e, p));
+    const int n = ListMoves(p, moves, list);
+    orderSolve(p, list, n, empties, tableMove(e));
 
     const int alphaIn = alpha;
     int best = -kInfinity;
     int bestMove = -1;
     for (int i = 0; i < n; ++i) {
-        const Position child = p.played(list[static_cast<std::size_t>(i)].square);
+        const Position &child = list[static_cast<std::size_t>(i)].child;
         int v;
         if (i == 0) {
             v = -solve(child, -beta, -alpha);
@@ -319,19 +416,19 @@ int Searcher::solve(const Position &p, int alpha, int beta)
                 break;
         }
     }
-    store(e, p, kExactDepth, best, alphaIn, beta, bestMove);
+    store(b, e, p, kExactDepth, empties, best, alphaIn, beta, bestMove);
     return best;
 }
 
 // The best move and its exact value; among equal values the lowest square. A move after the
 // best so far is only asked whether it beats it (or, if its square is lower, whether it ties).
 template<typename Child>
-Searcher::RootAnswer Searcher::root(const Position &p, MoveList &list, int n, Child child)
+Searcher::RootAnswer Searcher::root(MoveList &list, int n, Child child)
 {
     RootAnswer best;
     for (int i = 0; i < n; ++i) {
         const int square = list[static_cast<std::size_t>(i)].square;
-        const Position next = p.played(square);
+        const Position &next = list[static_cast<std::size_t>(i)].child;
         int v;
         if (best.square < 0) {
             v = -child(next, -kInfinity, kInfinity);
@@ -369,18 +466,18 @@ SearchResult Searcher::run(const Position &p)
     }
 
     MoveList list;
-    const int n = ListMoves(moves, list);
+    const int n = ListMoves(p, moves, list);
     const int empties = p.empties();
     const bool exact = empties <= m_options.exactFrom;
     // Before any answer is finished, the first move in order stands.
-    orderMidgame(p, list, n, 3, -1);
+    orderMidgame(list, n, 3, -1);
     result.square = list[0].square;
 
     // Midgame iterations: the answer when the solve is not due, and the order (and the
     // fallback) for the solve when it is.
     const int lastDepth = exact ? std::min(m_options.depth, 4) : m_options.depth;
     for (int depth = 1; depth <= lastDepth; ++depth) {
-        const RootAnswer a = root(p, list, n,
+        const RootAnswer a = root(list, n,
             [&](const Position &c, int lo, int hi) { return midgame(c, depth - 1, lo, hi); });
         if (m_aborted)
             break;
@@ -388,11 +485,11 @@ SearchResult Searcher::run(const Position &p)
         result.score = a.score;
         result.depth = depth;
         if (m_options.ordering)
-            orderMidgame(p, list, n, 3, a.square);
+            orderMidgame(list, n, 3, a.square);
     }
     if (exact && !m_aborted) {
         const RootAnswer a
-            = root(p, list, n, [&](const Position &c, int lo, int hi) { return solve(c, lo, hi); });
+            = root(list, n, [&](const Position &c, int lo, int hi) { return solve(c, lo, hi); });
         if (!m_aborted) {
             result.square = a.square;
             result.score = a.score;
