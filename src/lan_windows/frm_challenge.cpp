@@ -23,10 +23,15 @@
 
 std::vector<std::string> DefaultCompnameFolders()
 {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/tekkoro");
-    return {QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
-        QFile::encodeName(config).toStdString()};
+    // The program's folder (a copy run from its build folder), then the user's configuration
+    // folder, then the system's ($XDG_CONFIG_DIRS, /etc/xdg by default): a list for every user.
+    std::vector<std::string> folders {
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()};
+    const QStringList configs
+        = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    for (const QString &config : configs)
+        folders.push_back(QFile::encodeName(config + QStringLiteral("/tekkoro")).toStdString());
+    return folders;
 }
 
 frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compnameFolders,

@@ -19,7 +19,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// Where Compname.DAT is looked for, in order: the program's folder, then ~/.config/tekkoro.
+// Where Compname.DAT is looked for, in order: the program's folder, the user's configuration
+// folder ($XDG_CONFIG_HOME/tekkoro, ~/.config/tekkoro), then the system's ($XDG_CONFIG_DIRS,
+// by default /etc/xdg/tekkoro).
 std::vector<std::string> DefaultCompnameFolders();
 
 class frmChallenge : public LanWindow

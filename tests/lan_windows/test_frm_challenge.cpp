@@ -194,14 +194,34 @@ void TestFrmChallenge::fileIsTakenFromTheFirstFolderThatHasOne()
 void TestFrmChallenge::defaultFoldersAreProgramThenConfig()
 {
     QTemporaryDir home;
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    const Names folders = DefaultCompnameFolders();
-    qputenv("XDG_CONFIG_HOME", saved);
-
-    QCOMPARE(folders.size(), std::size_t(2));
-    QCOMPARE(QString::fromStdString(folders[0]), QCoreApplication::applicationDirPath());
-    QCOMPARE(QString::fromStdString(folders[1]), home.path() + QStringLiteral("/tekkoro"));
+    const auto folders = [&](const QByteArray &systemDirs) {
+        const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray savedDirs = qgetenv("XDG_CONFIG_DIRS");
+        const bool hadDirs = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+        if (systemDirs.isNull())
+            qunsetenv("XDG_CONFIG_DIRS");
+        else
+            qputenv("XDG_CONFIG_DIRS", systemDirs);
+        Names found = DefaultCompnameFolders();
+        qputenv("XDG_CONFIG_HOME", savedHome);
+        if (hadDirs)
+            qputenv("XDG_CONFIG_DIRS", savedDirs);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+        QStringList text;
+        for (const std::string &folder : found)
+            text.append(QString::fromStdString(folder));
+        return text;
+    };
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString user = home.path() + QStringLiteral("/tekkoro");
+    // The program's folder, the user's, then the system's: /etc/xdg when nothing else is named.
+    QCOMPARE(
+        folders(QByteArray()), (QStringList {program, user, QStringLiteral("/etc/xdg/tekkoro")}));
+    QCOMPARE(folders("/opt/site/xdg:/srv/xdg"),
+        (QStringList {program, user, QStringLiteral("/opt/site/xdg/tekkoro"),
+            QStringLiteral("/srv/xdg/tekkoro")}));
 }
 
 void TestFrmChallenge::hourglassDuringTheRun()

@@ -23,7 +23,7 @@ dpkg --root="$root" --force-script-chrootless --force-depends --log=/dev/null -i
     >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i"; }
 [ "$(dpkg --root="$root" -s tekkoro 2>/dev/null | sed -n 's/^Status: //p')" = "install ok installed" ] \
     || fail "not installed: $(cat "$work/dpkg.log")"
-program=$root/usr/bin/tekkoro
+program=$root/usr/games/tekkoro
 getcap "$program" | grep -q 'cap_net_bind_service=ep' || fail "no capability on $program: $(getcap "$program")"
 echo "installed, $(getcap "$program")"
 

@@ -68,17 +68,57 @@ readelf -d "$program" | grep -q 'NEEDED.*libavahi-client' || fail "the program d
 # The files, all under /usr, owned by root, the program executable and stripped.
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)
-expected="./usr/bin/tekkoro
+expected="./usr/games/tekkoro
 ./usr/share/applications/$id.desktop
+./usr/share/doc/tekkoro/changelog.gz
+./usr/share/doc/tekkoro/copyright
+./usr/share/man/man6/tekkoro.6.gz
 ./usr/share/icons/hicolor/scalable/apps/$id.svg
 ./usr/share/metainfo/$id.metainfo.xml"
 for n in 16 22 24 32 48 64 128 256; do expected+=$'\n'"./usr/share/icons/hicolor/${n}x${n}/apps/$id.png"; done
 [ "$files" = "$(sort <<<"$expected")" ] || fail "package files differ:
 $(diff <(sort <<<"$expected") - <<<"$files")"
 awk '$2 != "root/root" {bad=1; print} END {exit bad}' <<<"$listing" >&2 || fail "files not owned by root"
-grep -q '^-rwxr-xr-x .* \./usr/bin/tekkoro$' <<<"$listing" || fail "usr/bin/tekkoro mode"
+grep -q '^-rwxr-xr-x .* \./usr/games/tekkoro$' <<<"$listing" || fail "usr/games/tekkoro mode"
 dpkg-deb -x "$deb" "$work/root"
-has "$(file -b "$work/root/usr/bin/tekkoro")" ELF ", stripped"
+has "$(file -b "$work/root/usr/games/tekkoro")" ELF ", stripped"
+# Hardened as Debian builds its packages: hardening-check says yes to each protection. (The
+# sanitizer build goes without: it checks other things.)
+if [ "$(sed -n 's/^TEKKORO_HARDENING:BOOL=//p' "$build/CMakeCache.txt")" = OFF ]; then
+    echo "hardening: off in this build"
+else
+    hardening-check "$work/root/usr/games/tekkoro" >"$work/hardening.log" 2>&1
+    cat "$work/hardening.log"
+    for protection in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+        "Read-only relocations" "Immediate binding"; do
+        grep -q "^ $protection: yes" "$work/hardening.log" || fail "hardening-check: $protection is not yes"
+    done
+    # Stack clash probes show only in a function whose frame passes a page; where none does,
+    # hardening-check cannot tell, and every source of the program must be built with them.
+    if ! grep -q "^ Stack clash protection: yes" "$work/hardening.log"; then
+        grep -q "^ Stack clash protection: unknown, no -fstack-clash-protection instructions found" \
+            "$work/hardening.log" || fail "hardening-check: stack clash protection is not yes"
+        sources=$(grep -c '"file": ".*/src/[^"]*\.cpp"' "$build/compile_commands.json")
+        probed=$(grep '"file": ".*/src/[^"]*\.cpp"' -B2 "$build/compile_commands.json" | grep -c -- '-fstack-clash-protection')
+        [ "$sources" -gt 0 ] && [ "$probed" = "$sources" ] \
+            || fail "stack clash protection: $probed of $sources sources built with it"
+        echo "stack clash protection: no frame passes a page; all $sources sources are built with it"
+    fi
+    # Control flow: the program carries the IBT and SHSTK note when everything linked into it
+    # does. Every object of ours must; the C library's start files carry it on some systems only.
+    objects=$(find "$build/src" -name '*.o' -path '*CMakeFiles*' | wc -l)
+    marked=0
+    for o in $(find "$build/src" -name '*.o' -path '*CMakeFiles*'); do
+        readelf -n "$o" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK' && marked=$((marked + 1))
+    done
+    [ "$objects" -gt 0 ] && [ "$marked" = "$objects" ] || fail "control flow: $marked of $objects objects carry IBT and SHSTK"
+    start=$(${CXX:-g++} -print-file-name=Scrt1.o)
+    if readelf -n "$start" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'; then
+        grep -q "^ Control flow integrity: yes" "$work/hardening.log" || fail "hardening-check: control flow integrity is not yes"
+    else
+        echo "control flow: all $objects objects carry IBT and SHSTK; this system's start files ($start) do not"
+    fi
+fi
 
 # The post-install step.
 dpkg-deb -e "$deb" "$work/control"
@@ -96,7 +136,7 @@ echo "$*" >>"$SETCAP_LOG"
 exit "${SETCAP_EXIT:-0}"
 EOT
 chmod +x "$work/bin/setcap"
-granted="cap_net_bind_service=+ep $work/root/usr/bin/tekkoro"
+granted="cap_net_bind_service=+ep $work/root/usr/games/tekkoro"
 # case | argument | setcap on PATH | setcap exit | setcap call expected | note expected
 while IFS='|' read -r name arg on_path code call note; do
     : >"$work/setcap.log"
@@ -119,7 +159,7 @@ while IFS='|' read -r name arg on_path code call note; do
 done <<EOT
 configure grants the capability|configure 3.49.0|yes|0|yes|none
 first configure|configure|yes|0|yes|none
-setcap fails, install goes on|configure|yes|1|yes|$work/root/usr/bin/tekkoro
+setcap fails, install goes on|configure|yes|1|yes|$work/root/usr/games/tekkoro
 setcap missing, install goes on|configure|no|0|no|libcap2-bin
 abort-upgrade leaves it alone|abort-upgrade 3.49.0|yes|0|no|none
 abort-remove leaves it alone|abort-remove|yes|0|no|none

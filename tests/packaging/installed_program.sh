@@ -9,5 +9,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/package_lib.sh"
 
 install_for_namespace "$build"
-"${namespace[@]}" "$here/program_in_namespace.sh" "$work/prefix/bin/tekkoro" any self \
+"${namespace[@]}" "$here/program_in_namespace.sh" "$work/prefix/games/tekkoro" any self \
     || fail "the installed program"
