@@ -48,6 +48,7 @@ bench: build
 	@for b in build/default/bench/bench_*; do \
 	  [ -x "$$b" ] && tests/lan/run-in-netns tests/lan/netns-resolv.conf "$$b"; done
 	@bench/startup_dnssd.sh build/default
+	@bench/discovery_flood.sh build/default
 
 format:
 	@[ -n "$(SOURCES)" ] || { echo "format: no source file found" >&2; exit 1; }

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -65,14 +66,20 @@ void Serve(int ms)
 }
 
 // Sends datagrams made by `make` to 127.0.0.1:port from a thread of its own, `perSecond` of
-// them a second (0: as fast as the socket takes them), until `count` are sent.
+// them a second (0: as fast as the socket takes them), until `count` are sent; from the
+// loopback address `from` (another computer than 127.0.0.1 for the window).
 class Flooder
 {
 public:
-    Flooder(quint16 port, long count, long perSecond, std::function<std::string(long)> make)
+    Flooder(quint16 port, long count, long perSecond, std::function<std::string(long)> make,
+        const char *from = "127.0.0.1")
     {
         mThread = std::thread([=, this] {
             const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in local {};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &local.sin_addr);
+            ::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local);
             sockaddr_in to {};
             to.sin_family = AF_INET;
             to.sin_port = htons(port);
@@ -290,6 +297,54 @@ int main(int argc, char *argv[])
         const std::string head = header + "stranger-" + std::to_string(i) + ",";
         return head + invalid.substr(head.size());
     });
+
+    // A real challenge, then a stranger's steady trickle of letters from another address under
+    // ever new names, 2 a second of about 70 bytes: the real letter must stay until opened.
+    {
+        CloseLetters();
+        Serve(500);
+        {
+            Flooder real(port, 1, 0,
+                [](long) { return std::string("CHALLENGER,tekkoro-self,bravo,勝負だ"); });
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (Letters().empty() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const std::vector<frmFight *> first = Letters();
+        const QPointer<frmFight> real = first.empty() ? nullptr : first.front();
+        const long trickle = 2L * std::max(seconds, 10);
+        QElapsedTimer timer;
+        timer.start();
+        qint64 closedAtMs = -1;
+        {
+            Flooder stranger(
+                port, trickle, 2,
+                [](long i) {
+                    return "CHALLENGER,tekkoro-self,stranger-" + std::to_string(i)
+                        + ",junk junk junk junk junk junk junk junk junk";
+                },
+                "127.0.0.2");
+            while (!stranger.done) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                if (closedAtMs < 0 && (!real || !real->isVisible()))
+                    closedAtMs = timer.elapsed();
+            }
+        }
+        Serve(1000);
+        if (closedAtMs < 0 && (!real || !real->isVisible()))
+            closedAtMs = timer.elapsed();
+        const bool stays = real && real->isVisible() && real->isSealed();
+        std::printf("%-38s %ld letters in %.1f s beside a real one: the real letter %s; %zu "
+                    "letter windows open\n",
+            "a stranger's trickle of letters", trickle, double(timer.elapsed()) / 1000.0,
+            !real       ? "never opened"
+                : stays ? "stays sealed until opened"
+                        : qPrintable(QStringLiteral("closed after %1 ms").arg(closedAtMs)),
+            Letters().size());
+        CloseLetters();
+        Serve(500);
+    }
 
     const std::size_t nameBytes = 65000;
     letter("sender of 65,000 newlines", header + std::string(nameBytes, '\n') + ",hi");

@@ -3,6 +3,7 @@
 
 #include "avahi_calls.h"
 #include "found_computers.h"
+#include "service_table.h"
 
 #include <avahi-common/alternative.h>
 #include <avahi-common/error.h>
@@ -12,15 +13,19 @@
 
 #include <QMetaObject>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -33,6 +38,10 @@ constexpr std::size_t kMaxWaitingEvents = 4096;
 constexpr unsigned kRetryMilliseconds = 5000;
 // How long the owner waits for the thread to end before leaving it to end alone.
 constexpr std::chrono::milliseconds kEndWait {1000};
+// A service whose records do not come by then is taken for one that never answers: a service
+// announced by a PTR record alone must not hold a resolution for long. A computer of the LAN
+// answers in well under a second.
+constexpr unsigned kResolveMilliseconds = 2000;
 // The longest DNS-SD instance name and TXT string, in bytes.
 constexpr std::size_t kMaxInstanceName = 63;
 constexpr std::size_t kMaxTxtString = 255;
@@ -43,6 +52,7 @@ struct Event
     bool running = false;
     std::string service;
     std::string name;
+    sockaddr_storage address {}; // where the service's own resolution found it; may be none
 };
 
 // The longest prefix of `text` of at most `bytes` bytes that does not cut a UTF-8 sequence.
@@ -96,6 +106,8 @@ void Drain(const std::shared_ptr<Shared> &shared)
             break;
         case Event::Kind::Found:
             results->serviceFound(event.service, event.name);
+            if (event.address.ss_family != AF_UNSPEC)
+                results->serviceAddress(event.service, event.address);
             break;
         case Event::Kind::Removed:
             results->serviceRemoved(event.service);
@@ -129,7 +141,7 @@ struct Worker
         std::string type;
         std::string domain;
         AvahiServiceResolver *resolver = nullptr;
-        bool resolved = false;
+        AvahiTimeout *deadline = nullptr; // of the resolution
     };
 
     std::shared_ptr<Shared> shared;
@@ -141,8 +153,8 @@ struct Worker
     AvahiEntryGroup *group = nullptr;
     AvahiTimeout *restart = nullptr;
     std::string instanceName;
-    std::map<std::string, Service> services;
-    std::deque<std::string> waiting; // keys of services not resolved yet, oldest first
+    std::map<std::string, Service> services; // those of the table, set aside ones too
+    ServiceTable table {FoundComputers::kMaxServices};
     int resolving = 0;
     bool running = false;
 
@@ -150,7 +162,7 @@ struct Worker
     {
         if (now != running) {
             running = now;
-            Post(shared, {Event::Kind::Running, now, {}, {}});
+            Post(shared, {Event::Kind::Running, now, {}, {}, {}});
         }
     }
 };
@@ -213,50 +225,131 @@ void Publish(Worker &worker)
 
 void StartResolvers(Worker &worker);
 
-void OnResolved(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol,
+// Ends a resolution the table let go or that has ended; the service's data stay.
+void StopResolution(Worker &worker, Worker::Service &service)
+{
+    if (service.resolver != nullptr) {
+        worker.calls->resolverFree(service.resolver);
+        service.resolver = nullptr;
+        --worker.resolving;
+    }
+    if (service.deadline != nullptr) {
+        worker.api->timeout_free(service.deadline);
+        service.deadline = nullptr;
+    }
+}
+
+// What the table let go: a resolution stopped, a listed service reported gone, data forgotten.
+void Apply(Worker &worker, const ServiceTable::Change &change)
+{
+    const auto service = worker.services.find(change.key);
+    if (service == worker.services.end())
+        return;
+    StopResolution(worker, service->second);
+    if (change.was == ServiceTable::State::Resolved)
+        Post(worker.shared, {Event::Kind::Removed, true, change.key, {}, {}});
+    if (change.forgotten)
+        worker.services.erase(service);
+}
+
+void ResolutionFailed(Worker &worker, const std::string &key)
+{
+    if (const auto change = worker.table.failed(key))
+        Apply(worker, *change);
+}
+
+sockaddr_storage SocketAddress(const AvahiAddress *address, AvahiIfIndex interface)
+{
+    sockaddr_storage storage {};
+    if (address == nullptr)
+        return storage;
+    if (address->proto == AVAHI_PROTO_INET) {
+        auto &ipv4 = reinterpret_cast<sockaddr_in &>(storage);
+        ipv4.sin_family = AF_INET;
+        ipv4.sin_addr.s_addr = address->data.ipv4.address;
+    } else if (address->proto == AVAHI_PROTO_INET6) {
+        auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(storage);
+        ipv6.sin6_family = AF_INET6;
+        std::memcpy(&ipv6.sin6_addr, address->data.ipv6.address, sizeof ipv6.sin6_addr);
+        // A link-local address is reached through the interface it was found on.
+        if (IN6_IS_ADDR_LINKLOCAL(&ipv6.sin6_addr) && interface > 0)
+            ipv6.sin6_scope_id = std::uint32_t(interface);
+    }
+    return storage;
+}
+
+void OnResolved(AvahiServiceResolver *resolver, AvahiIfIndex interface, AvahiProtocol,
     AvahiResolverEvent event, const char *, const char *, const char *, const char *,
-    const AvahiAddress *, uint16_t, AvahiStringList *txt, AvahiLookupResultFlags, void *data)
+    const AvahiAddress *address, uint16_t, AvahiStringList *txt, AvahiLookupResultFlags, void *data)
 {
     auto &worker = *static_cast<Worker *>(data);
     const auto service = std::find_if(worker.services.begin(), worker.services.end(),
         [resolver](const auto &entry) { return entry.second.resolver == resolver; });
-    worker.calls->resolverFree(resolver);
-    --worker.resolving;
-    if (service != worker.services.end()) {
-        service->second.resolver = nullptr;
-        AvahiStringList *item = event == AVAHI_RESOLVER_FOUND
-            ? avahi_string_list_find(txt, DnsSd::kNameKey)
-            : nullptr;
-        char *key = nullptr;
-        char *value = nullptr;
-        size_t size = 0;
-        if (item != nullptr && avahi_string_list_get_pair(item, &key, &value, &size) == 0) {
-            if (value != nullptr) {
-                service->second.resolved = true;
-                Post(worker.shared, {Event::Kind::Found, true, service->first, {value, size}});
-            }
-            avahi_free(key);
-            avahi_free(value);
-        }
+    if (service == worker.services.end()) {
+        worker.calls->resolverFree(resolver);
+        return;
     }
+    const std::string key = service->first;
+    bool found = false;
+    AvahiStringList *item
+        = event == AVAHI_RESOLVER_FOUND ? avahi_string_list_find(txt, DnsSd::kNameKey) : nullptr;
+    char *name = nullptr;
+    char *value = nullptr;
+    size_t size = 0;
+    if (item != nullptr && avahi_string_list_get_pair(item, &name, &value, &size) == 0) {
+        if (value != nullptr) {
+            found = true;
+            Post(worker.shared,
+                {Event::Kind::Found, true, key, {value, size}, SocketAddress(address, interface)});
+        }
+        avahi_free(name);
+        avahi_free(value);
+    }
+    StopResolution(worker, service->second);
+    if (found)
+        worker.table.resolved(key);
+    else
+        ResolutionFailed(worker, key);
+    StartResolvers(worker);
+}
+
+void OnResolveDeadline(AvahiTimeout *deadline, void *data)
+{
+    auto &worker = *static_cast<Worker *>(data);
+    const auto service = std::find_if(worker.services.begin(), worker.services.end(),
+        [deadline](const auto &entry) { return entry.second.deadline == deadline; });
+    if (service == worker.services.end())
+        return;
+    const std::string key = service->first;
+    StopResolution(worker, service->second);
+    ResolutionFailed(worker, key);
     StartResolvers(worker);
 }
 
 void StartResolvers(Worker &worker)
 {
-    while (worker.resolving < DnsSd::kMaxResolving && !worker.waiting.empty()) {
-        const std::string key = worker.waiting.front();
-        worker.waiting.pop_front();
-        const auto service = worker.services.find(key);
-        if (service == worker.services.end())
+    while (worker.resolving < DnsSd::kMaxResolving) {
+        const std::optional<std::string> key = worker.table.next();
+        if (!key)
+            break;
+        const auto service = worker.services.find(*key);
+        if (service == worker.services.end()) {
+            worker.table.remove(*key);
             continue;
+        }
         Worker::Service &found = service->second;
-        // Only the TXT record is wanted: the address comes from the computer name.
+        // The TXT record gives the computer name, the address where this service is reached.
         found.resolver = worker.calls->resolverNew(worker.client, found.interface, found.protocol,
-            found.name.c_str(), found.type.c_str(), found.domain.c_str(), AVAHI_PROTO_UNSPEC,
-            AVAHI_LOOKUP_NO_ADDRESS, OnResolved, &worker);
-        if (found.resolver != nullptr)
-            ++worker.resolving;
+            found.name.c_str(), found.type.c_str(), found.domain.c_str(), found.protocol,
+            AvahiLookupFlags(0), OnResolved, &worker);
+        if (found.resolver == nullptr) {
+            ResolutionFailed(worker, *key);
+            continue;
+        }
+        ++worker.resolving;
+        timeval when {};
+        avahi_elapse_time(&when, kResolveMilliseconds, 0);
+        found.deadline = worker.api->timeout_new(worker.api, &when, OnResolveDeadline, &worker);
     }
 }
 
@@ -268,11 +361,11 @@ void OnBrowse(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol proto
     switch (event) {
     case AVAHI_BROWSER_NEW: {
         const std::string key = ServiceKey(interface, protocol, name, domain);
-        if ((flags & AVAHI_LOOKUP_RESULT_OUR_OWN) != 0 || worker.services.count(key) != 0
-            || worker.services.size() >= FoundComputers::kMaxServices)
+        if ((flags & AVAHI_LOOKUP_RESULT_OUR_OWN) != 0 || worker.services.count(key) != 0)
             return;
         worker.services.emplace(key, Worker::Service {interface, protocol, name, type, domain});
-        worker.waiting.push_back(key);
+        for (const ServiceTable::Change &change : worker.table.add(key))
+            Apply(worker, change);
         StartResolvers(worker);
         break;
     }
@@ -281,14 +374,10 @@ void OnBrowse(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol proto
         const auto service = worker.services.find(key);
         if (service == worker.services.end())
             return;
-        if (service->second.resolver != nullptr) {
-            worker.calls->resolverFree(service->second.resolver);
-            --worker.resolving;
-        }
-        if (service->second.resolved)
-            Post(worker.shared, {Event::Kind::Removed, true, key, {}});
+        StopResolution(worker, service->second);
+        if (worker.table.remove(key) == ServiceTable::State::Resolved)
+            Post(worker.shared, {Event::Kind::Removed, true, key, {}, {}});
         worker.services.erase(service);
-        std::erase(worker.waiting, key);
         StartResolvers(worker);
         break;
     }
@@ -341,8 +430,12 @@ void FreeClient(Worker &worker)
     worker.client = nullptr;
     worker.browser = nullptr;
     worker.group = nullptr;
+    for (auto &[key, service] : worker.services) {
+        if (service.deadline != nullptr)
+            worker.api->timeout_free(service.deadline);
+    }
     worker.services.clear();
-    worker.waiting.clear();
+    worker.table.clear();
     worker.resolving = 0;
 }
 

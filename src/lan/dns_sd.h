@@ -3,6 +3,10 @@
 // service with its computer name in the TXT record, and browses for the other copies. The
 // daemon is talked to on a thread of its own, so that nothing of the game ever waits for it: no
 // daemon, one that starts late or one that goes away only change what is found.
+//
+// Why libavahi-client and no library of a higher level: the Qt DNS-SD library Debian 12 carries
+// (KDNSSD, libkf5dnssd 5.103) is built for Qt 5 only, and this program is Qt 6; QtZeroConf is
+// not packaged. libavahi-client is the desktop's own daemon's client, in every Debian desktop.
 #pragma once
 
 #include <QObject>

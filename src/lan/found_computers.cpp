@@ -36,15 +36,18 @@ void FoundComputers::serviceRunning(bool running)
 {
     mRunning = running;
     if (!running) {
+        const std::vector<std::string> gone = names();
         mServices.clear();
         mComputers.clear();
+        for (const std::string &name : gone)
+            emit computerGone(QString::fromStdString(name));
     }
 }
 
 void FoundComputers::serviceFound(const std::string &service, const std::string &name)
 {
     if (auto known = mServices.find(service); known != mServices.end()) {
-        if (known->second == name)
+        if (known->second.name == name)
             return;
         forgetService(known);
     }
@@ -58,7 +61,7 @@ void FoundComputers::serviceFound(const std::string &service, const std::string 
         computer = mComputers.emplace(name, Computer {0, mNextOrder++}).first;
     }
     ++computer->second.services;
-    mServices.emplace(service, name);
+    mServices.emplace(service, Service {name, {}, mNextOrder++});
     if (isNew)
         emit computerFound(QString::fromStdString(name));
 }
@@ -69,10 +72,38 @@ void FoundComputers::serviceRemoved(const std::string &service)
         forgetService(known);
 }
 
-void FoundComputers::forgetService(std::map<std::string, std::string>::iterator service)
+void FoundComputers::serviceAddress(const std::string &service, const sockaddr_storage &address)
 {
-    const auto computer = mComputers.find(service->second);
-    if (computer != mComputers.end() && --computer->second.services == 0)
-        mComputers.erase(computer);
+    if (auto known = mServices.find(service); known != mServices.end()) {
+        known->second.address = address;
+        emit computerChanged(QString::fromStdString(known->second.name));
+    }
+}
+
+std::vector<sockaddr_storage> FoundComputers::addressesOf(const std::string &name) const
+{
+    std::vector<std::pair<std::size_t, sockaddr_storage>> ordered;
+    for (const auto &[key, service] : mServices) {
+        if (service.name == name && service.address.ss_family != AF_UNSPEC)
+            ordered.emplace_back(service.order, service.address);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+        [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<sockaddr_storage> addresses;
+    for (const auto &entry : ordered)
+        addresses.push_back(entry.second);
+    return addresses;
+}
+
+void FoundComputers::forgetService(std::map<std::string, Service>::iterator service)
+{
+    const std::string name = service->second.name;
     mServices.erase(service);
+    const auto computer = mComputers.find(name);
+    if (computer != mComputers.end() && --computer->second.services == 0) {
+        mComputers.erase(computer);
+        emit computerGone(QString::fromStdString(name));
+    } else if (computer != mComputers.end()) {
+        emit computerChanged(QString::fromStdString(name));
+    }
 }

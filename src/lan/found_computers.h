@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <sys/socket.h>
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -24,6 +26,12 @@ public:
     // that carries computer name `name` (UTF-8). Found again, it may carry another name.
     virtual void serviceFound(const std::string &service, const std::string &name) = 0;
     virtual void serviceRemoved(const std::string &service) = 0;
+    // Where a found service is reached, as its own resolution gave it (after serviceFound).
+    virtual void serviceAddress(const std::string &service, const sockaddr_storage &address)
+    {
+        (void)service;
+        (void)address;
+    }
 };
 
 class FoundComputers final : public QObject, public BrowseResults
@@ -31,9 +39,10 @@ class FoundComputers final : public QObject, public BrowseResults
     Q_OBJECT
 
 public:
-    static constexpr std::size_t kMaxComputers = 256;
-    // One computer is often seen on several interfaces and on IPv4 and IPv6.
-    static constexpr std::size_t kMaxServices = 4 * kMaxComputers;
+    // The browse's own table holds at most kMaxServices, and takes newcomers by letting the
+    // oldest go: a computer here is never refused for the others.
+    static constexpr std::size_t kMaxServices = 1024;
+    static constexpr std::size_t kMaxComputers = kMaxServices;
     // The longest host name: 253 characters in DNS; taken here in UTF-8 bytes.
     static constexpr std::size_t kMaxNameLength = 253;
 
@@ -44,14 +53,22 @@ public:
     bool serviceIsRunning() const { return mRunning; }
     // Every computer found and not gone, in the order first found.
     std::vector<std::string> names() const;
+    // Where the services carrying `name` are reached, as their own resolution gave it, newest
+    // service first; empty when none gave an address.
+    std::vector<sockaddr_storage> addressesOf(const std::string &name) const;
 
     void serviceRunning(bool running) override;
     void serviceFound(const std::string &service, const std::string &name) override;
     void serviceRemoved(const std::string &service) override;
+    void serviceAddress(const std::string &service, const sockaddr_storage &address) override;
 
 signals:
     // A computer not among names() before.
     void computerFound(const QString &name);
+    // A computer whose last service went (it quit, or left the network).
+    void computerGone(const QString &name);
+    // A computer still found whose services' addresses changed (one came or went).
+    void computerChanged(const QString &name);
 
 private:
     struct Computer
@@ -59,10 +76,16 @@ private:
         std::size_t services = 0;
         std::size_t order = 0;
     };
-    void forgetService(std::map<std::string, std::string>::iterator service);
+    struct Service
+    {
+        std::string name;
+        sockaddr_storage address {}; // none until told
+        std::size_t order = 0;
+    };
+    void forgetService(std::map<std::string, Service>::iterator service);
 
     bool mRunning = false;
-    std::map<std::string, std::string> mServices; // key -> computer name
+    std::map<std::string, Service> mServices; // key -> its computer
     std::map<std::string, Computer> mComputers; // name -> its services
     std::size_t mNextOrder = 0;
 };

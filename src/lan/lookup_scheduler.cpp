@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lookup_scheduler.h"
 
+#include "address_policy.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -28,6 +30,11 @@ void LookupScheduler::send(const std::string &name, std::string datagram, PeerTr
 {
     const bool peer = traffic == PeerTraffic::Peer;
     const auto pending = mPending.find(name);
+    if (name == mHeldName && pending == mPending.end()) {
+        // Held: no lookup, nothing waits.
+        mDeliver(datagram, mHeldAddresses);
+        return;
+    }
     if (pending != mPending.end()) {
         // A lookup for this name is running or waiting: go behind the earlier datagrams.
         if (peer || pending->second.datagrams.size() < kMaxQueuedPerName) {
@@ -41,6 +48,16 @@ void LookupScheduler::send(const std::string &name, std::string datagram, PeerTr
             }
         }
         return;
+    }
+    if (pending == mPending.end() && mDirectory) {
+        const Addresses known = mDirectory(name);
+        if (!known.empty()) {
+            remember(name, known, peer);
+            if (peer || askedInRun(name, known)) {
+                mDeliver(datagram, known);
+            }
+            return;
+        }
     }
     if (!peer && mWaiting.size() >= kMaxWaitingNames) {
         return;
@@ -78,12 +95,16 @@ void LookupScheduler::lookedUp(const std::string &name, const Addresses &address
     }
     const Pending pending = std::move(it->second);
     mPending.erase(it);
+    const bool held = name == mHeldName;
     // A peer whose name stops resolving in a match (its computer's mDNS daemon gone, an answer
     // lost on the network) is still the computer the match began with: it keeps its addresses.
+    // So does a held name whatever it resolves to now.
     const Addresses used
-        = addresses.empty() && pending.peer ? Addresses(addressesOf(name)) : addresses;
+        = held || (addresses.empty() && pending.peer) ? Addresses(addressesOf(name)) : addresses;
     // Remembered before anything leaves: an answer to these datagrams is checked against it.
-    remember(name, used, pending.peer);
+    if (!held) {
+        remember(name, used, pending.peer);
+    }
     for (const std::string &datagram : pending.datagrams) {
         mDeliver(datagram, used);
     }
@@ -101,9 +122,61 @@ void LookupScheduler::lookedUp(const std::string &name, const Addresses &address
     start(next);
 }
 
+bool LookupScheduler::askedInRun(const std::string &name, const Addresses &addresses)
+{
+    if (!mRunStarted) {
+        return true;
+    }
+    for (const sockaddr_storage &address : addresses) {
+        for (const auto &[asked, askedName] : mRunAddresses) {
+            if (askedName != name && IsSameHost(address, asked)) {
+                return false;
+            }
+        }
+    }
+    // Bounded by the names one run can ask.
+    if (mRunAddresses.size() < kMaxWaitingNames) {
+        for (const sockaddr_storage &address : addresses) {
+            mRunAddresses.emplace_back(address, name);
+        }
+    }
+    return true;
+}
+
+void LookupScheduler::beginRun()
+{
+    mRunStarted = true;
+    mRunAddresses.clear();
+}
+
+void LookupScheduler::hold(const std::string &name)
+{
+    const Addresses addresses = addressesOf(name);
+    release();
+    if (addresses.empty()) {
+        return;
+    }
+    mHeldName = name;
+    mHeldAddresses = addresses;
+}
+
+void LookupScheduler::release()
+{
+    if (mHeldName.empty()) {
+        return;
+    }
+    // What the name resolved to before stays known, as for any peer, until a lookup says more.
+    remember(mHeldName, mHeldAddresses, true);
+    mHeldName.clear();
+    mHeldAddresses.clear();
+}
+
 const Addresses &LookupScheduler::addressesOf(const std::string &name) const
 {
     static const Addresses kNone;
+    if (!mHeldName.empty() && name == mHeldName) {
+        return mHeldAddresses;
+    }
     const auto it = mResolved.find(name);
     return it == mResolved.end() ? kNone : it->second.addresses;
 }

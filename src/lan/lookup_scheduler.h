@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using Addresses = std::vector<sockaddr_storage>;
@@ -40,9 +41,29 @@ public:
     // Looks `name` up and delivers `datagram` to it. Datagrams of one name leave in the order
     // given; a lookup already running or waiting for the name takes them along.
     void send(const std::string &name, std::string datagram, PeerTraffic traffic);
-    // What `name` resolved to at its last Query or Peer lookup; empty when it failed or was
-    // forgotten.
+    // What `name` resolved to at its last Query or Peer lookup, or the addresses it is held
+    // to; empty when it failed or was forgotten.
     const Addresses &addressesOf(const std::string &name) const;
+
+    // Holds `name` to the addresses it has now, whatever later lookups say, until release():
+    // a match stays with the computer that answered the challenge, also when another one
+    // answers for the name afterwards. Every datagram to the name goes there, with no lookup.
+    // One name at a time; nothing is held when the name has no address.
+    void hold(const std::string &name);
+    void release();
+    const std::string &heldName() const { return mHeldName; }
+
+    // Where names are known without a lookup (the computers a DNS-SD browse found, at the
+    // addresses their services gave): such a name is sent to there at once, unless it is held
+    // or a lookup for it is under way. Empty: looked up.
+    using Directory = std::function<Addresses(const std::string &name)>;
+    void setDirectory(Directory directory) { mDirectory = std::move(directory); }
+
+    // A discovery run begins: from now on, a query of a name the directory knows, at an
+    // address that a query of another such name went to in this run, is not sent again, so
+    // that many services that point at one computer do not make a flood towards it. Names
+    // that are looked up (the player's own list) are all asked, as written.
+    void beginRun();
 
     // Query lookups beyond kMaxLookups wait for a free one, up to the most names one discovery
     // run can send; only queries beyond that are dropped. Peer lookups start at once and are
@@ -69,6 +90,8 @@ private:
     void lookedUp(const std::string &name, const Addresses &addresses);
     void remember(const std::string &name, const Addresses &addresses, bool peer);
     Lookup lookupOf(const std::string &name) const;
+    // Whether a query of `name` to `addresses` is sent in this run (records it when it is).
+    bool askedInRun(const std::string &name, const Addresses &addresses);
 
     Resolver mResolver;
     Executor mExecutor;
@@ -78,4 +101,9 @@ private:
     std::unordered_map<std::string, Remembered> mResolved;
     std::deque<std::string> mResolvedOrder; // queried names only, oldest first
     int mQueryLookups = 0;
+    Directory mDirectory;
+    std::string mHeldName;
+    Addresses mHeldAddresses;
+    bool mRunStarted = false;
+    std::vector<std::pair<sockaddr_storage, std::string>> mRunAddresses; // address, name asked
 };

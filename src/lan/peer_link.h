@@ -28,8 +28,17 @@ public:
     // came from. Dropped unless the address is one computer's (no multicast, broadcast or
     // unspecified address).
     virtual void answer(const std::string &address, const std::string &text) = 0;
-    // The addresses `name` resolved to at the last Query or Peer send to it, of both families.
+    // The addresses `name` resolved to at the last Query or Peer send to it, of both families,
+    // or those it is held to.
     virtual std::vector<std::string> addressesOf(const std::string &name) const = 0;
+    // Holds `name` to the addresses it has now, for sending and for cameFrom, whatever later
+    // lookups say, until releaseAddresses(): the computer that answered a challenge stays the
+    // match's, also when another one answers for its name. One name at a time.
+    virtual void holdAddresses(const std::string &name) = 0;
+    virtual void releaseAddresses() = 0;
+    // A discovery run begins: queries of several names that resolve to one address go to it
+    // once, for the first of those names.
+    virtual void beginQueries() = 0;
 
     bool cameFrom(const std::string &name, const std::string &address) const
     {

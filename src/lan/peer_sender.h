@@ -13,6 +13,9 @@ public:
     // A new discovery run: answers to the queries of earlier runs are no longer listed.
     virtual void beginDiscovery() = 0;
     virtual void sendRunCheck(const std::string &name) = 0;
+    // Sends the run's RUNCHECK again to each computer that has not answered it; false when
+    // every one has (nothing was sent).
+    virtual bool askUnansweredAgain() = 0;
     virtual void sendChallenger(const std::string &name, const std::string &message) = 0;
     // answer 1 accepted / 2 declined; an acceptance is stored for the coming BATTLE.
     virtual void sendResponse(const std::string &challenger, std::int16_t answer,

@@ -101,7 +101,7 @@ void PeerSession::dispatch(const PeerMessage &message, const PeerSource &source)
         onRunning(message, source);
         break;
     case PeerCommand::Challenger:
-        mWindows.openLetter(message.from, message.text);
+        mWindows.openLetter(message.from, message.text, source.address);
         break;
     case PeerCommand::Response:
         onResponse(message, source);
@@ -164,6 +164,8 @@ void PeerSession::onResponse(const PeerMessage &message, const PeerSource &sourc
     if (accepted != 1) {
         return;
     }
+    // The match is with the computer that answered: its addresses, whatever the name says later.
+    mLink.holdAddresses(message.from);
     mLink.send(message.from, FormatBattle(message.from, gstrCompName), PeerTraffic::Peer);
     // The challenged player's side 1 makes this computer move second.
     beginMatch(message.from, *side == 1 ? kMatchMovingSecond : kMatchMovingFirst, *pattern);
@@ -180,6 +182,7 @@ void PeerSession::onBattle(const PeerMessage &message, const PeerSource &source)
     if (it->second.empty()) {
         mAcceptances.erase(it);
     }
+    mLink.holdAddresses(message.from);
     beginMatch(message.from, MatchPlayerType(agreement.side), agreement.pattern);
 }
 
@@ -214,12 +217,49 @@ void PeerSession::beginMatch(
         mWindows.showMatchBanner();
         mstrMatchCompName = opponent;
         mRefusalsTold.erase(opponent);
+        mUndeliveredTold.erase(opponent);
     });
+}
+
+void PeerSession::undeliverable(const std::string &address)
+{
+    std::vector<std::string> names;
+    for (const auto &[name, count] : mChallengesOpen)
+        names.push_back(name);
+    for (const auto &[name, count] : mRepliesSent)
+        names.push_back(name);
+    names.push_back(mstrMatchCompName);
+    for (const std::string &name : names) {
+        if (!name.empty() && mLink.cameFrom(name, address)) {
+            if (mUndeliveredTold.insert(name).second)
+                mWindows.tellUndelivered(name);
+            return;
+        }
+    }
+}
+
+bool PeerSession::askUnansweredAgain()
+{
+    if (mRunChecksOpen.empty())
+        return false;
+    for (const auto &[name, count] : mRunChecksOpen)
+        mLink.send(name, FormatRunCheck(name, gstrCompName), PeerTraffic::Query);
+    return true;
+}
+
+void PeerSession::releaseAfterMatch()
+{
+    // A match started or still queued keeps its opponent's addresses.
+    if (!IsMatchPlayerType(mController.playerType()) && mNextOpponent == mstrMatchCompName) {
+        mLink.releaseAddresses();
+    }
 }
 
 void PeerSession::beginDiscovery()
 {
     mRunChecksOpen.clear();
+    releaseAfterMatch();
+    mLink.beginQueries();
 }
 
 void PeerSession::sendRunCheck(const std::string &name)
@@ -236,12 +276,18 @@ void PeerSession::sendChallenger(const std::string &name, const std::string &mes
         ++mChallengesOpen[name];
         mRefusalsTold.erase(name);
     }
+    releaseAfterMatch();
+    mUndeliveredTold.erase(name);
     mLink.send(name, FormatChallenger(name, gstrCompName, message), PeerTraffic::Peer);
 }
 
 void PeerSession::sendResponse(const std::string &challenger, std::int16_t answer,
     std::int16_t pattern, std::int16_t side, const std::string &message)
 {
+    releaseAfterMatch();
+    mUndeliveredTold.erase(challenger);
+    if (!challenger.empty() && mRepliesSent.size() < kMaxRepliesRemembered)
+        ++mRepliesSent[challenger];
     mLink.send(challenger, FormatResponse(challenger, gstrCompName, answer, pattern, side, message),
         PeerTraffic::Peer);
     const bool valid = IsPattern(pattern) && side >= 1 && side <= 2;

@@ -41,6 +41,11 @@ public:
 
     // Handles one received message. The own name is read from gstrCompName at each call.
     void dispatch(const PeerMessage &message, const PeerSource &source);
+    // A datagram to `address` came back undelivered; the player is told once when it was one
+    // of theirs (a challenge, a reply or a move), until they write to that computer again.
+    void undeliverable(const std::string &address);
+    // A computer that answers both the first query and one sent again is listed once.
+    bool askUnansweredAgain() override;
 
     // Messages this copy sends; each records what a later answer is checked against.
     void beginDiscovery() override;
@@ -60,6 +65,8 @@ public:
     // Received moves waiting behind a running command are few in any honest match; beyond
     // this many, more are dropped so that a flood cannot fill the controller's queue.
     static constexpr std::size_t kMaxQueuedMoves = 16;
+    // Challengers written back to that an undelivered reply is told for.
+    static constexpr std::size_t kMaxRepliesRemembered = 256;
 
 private:
     struct Agreement
@@ -75,6 +82,8 @@ private:
     // The sender check of RESPONSE, BATTLE and PUT: from the peers' sending port and an address
     // of the name. When `awaited`, a refusal is told once on standard error.
     bool fromPeer(const PeerMessage &message, const PeerSource &source, bool awaited);
+    // Lets the last opponent's name resolve again once no match runs or waits to start.
+    void releaseAfterMatch();
     // Banner, opponent's name, then Stop, type, pattern and Start, all behind a running move.
     void beginMatch(const std::string &opponent, std::int16_t playerType, std::int16_t pattern);
 
@@ -92,6 +101,8 @@ private:
     std::map<std::string, std::deque<Agreement>> mAcceptances; // awaiting their BATTLE
     // Computers whose refused datagram was told, until the next challenge or match with them.
     std::set<std::string> mRefusalsTold;
+    std::set<std::string> mUndeliveredTold; // likewise, for undelivered datagrams
+    std::map<std::string, std::size_t> mRepliesSent; // challengers written back to
     // Shared with the queued moves, which give their place back when run or discarded.
     std::shared_ptr<std::size_t> mQueuedMoves = std::make_shared<std::size_t>(0);
 };

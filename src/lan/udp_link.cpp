@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "udp_link.h"
 
+#include "address_policy.h"
+#include "lookup_threads.h"
 #include "peer_text.h"
 
 #include <QMetaObject>
@@ -9,89 +11,20 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
+#include <linux/errqueue.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
 // Larger than any UDP payload, so a datagram that does not fit is not a real one.
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-// The IPv4 rules of isOneComputer, on an address in host order.
-bool IsOneIPv4Computer(std::uint32_t address)
-{
-    const bool thisNetwork = (address >> 24) == 0; // 0.0.0.0/8, the unspecified address too
-    const bool multicast = (address >> 28) == 0xE; // 224.0.0.0/4
-    const bool broadcast = address == INADDR_BROADCAST;
-    return !thisNetwork && !multicast && !broadcast;
-}
-
-// The threads that look names up. A thread whose lookup has ended waits for the next one, and a
-// new thread starts whenever none is waiting, so a name server that never answers holds up only
-// its own lookups. They never end, and the program never waits for them at exit: a thread that
-// ends frees glibc's resolver state for it (a copy of the name-server addresses) only after the
-// sanitizers have stopped watching it, so LeakSanitizer's check at exit, run while a lookup
-// thread ended, reported that copy as leaked ("Direct leak of 28 bytes ... res_send.c:325"; in a
-// plain C program, 7 of 20 runs with a thread per lookup, none of 20 with threads that live on).
-class LookupThreads
-{
-public:
-    // Shared by every link of the program, and kept to its end: its threads use it.
-    static LookupThreads &instance()
-    {
-        static auto *threads = new LookupThreads;
-        return *threads;
-    }
-
-    // False when no thread could be started for the lookup.
-    bool run(std::function<void()> lookup)
-    {
-        const std::lock_guard lock(mMutex);
-        mLookups.push_back(std::move(lookup));
-        if (mWaiting >= mLookups.size()) {
-            mWake.notify_one();
-            return true;
-        }
-        try {
-            std::thread([this] { serve(); }).detach();
-        } catch (const std::system_error &) {
-            mLookups.pop_back();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    void serve()
-    {
-        std::unique_lock lock(mMutex);
-        for (;;) {
-            ++mWaiting;
-            mWake.wait(lock, [this] { return !mLookups.empty(); });
-            --mWaiting;
-            const std::function<void()> lookup = std::move(mLookups.front());
-            mLookups.pop_front();
-            lock.unlock();
-            lookup();
-            lock.lock();
-        }
-    }
-
-    std::mutex mMutex;
-    std::condition_variable mWake;
-    std::deque<std::function<void()>> mLookups; // not yet taken by a thread
-    std::size_t mWaiting = 0; // threads waiting for a lookup
-};
 
 // A name that is not plain ASCII is looked up in its IDNA form; one that has none fails.
 Resolver InAsciiForm(Resolver resolver)
@@ -225,15 +158,26 @@ void UdpLink::bindSocket(Socket &socket, BindAddress address, quint16 port)
 {
     const bool localHost = address == BindAddress::LocalHost;
     socket.ipv4.fd = BoundSocket(AF_INET, localHost, port);
+    const bool sending = &socket == &udpSend;
     if (socket.ipv4.fd < 0) {
         mFailures.append({port, bindErrorOf(errno)});
         return;
+    }
+    if (sending) {
+        // "Port unreachable" for a datagram sent comes back on the socket's error queue: the
+        // player is told that a letter did not arrive.
+        const int on = 1;
+        ::setsockopt(socket.ipv4.fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
     }
     if (localHost) {
         return;
     }
     // The same port on IPv6, also when the system chose it; a system without IPv6 has IPv4 alone.
     socket.ipv6.fd = BoundSocket(AF_INET6, false, LocalPort(socket.ipv4.fd));
+    if (sending && socket.ipv6.fd >= 0) {
+        const int on = 1;
+        ::setsockopt(socket.ipv6.fd, IPPROTO_IPV6, IPV6_RECVERR, &on, sizeof on);
+    }
     if (socket.ipv6.fd < 0 && errno != EAFNOSUPPORT) {
         mFailures.append({port, bindErrorOf(errno)});
         ::close(socket.ipv4.fd);
@@ -256,38 +200,12 @@ UdpLink::BindError UdpLink::bindErrorOf(int error)
 
 QString UdpLink::addressText(const sockaddr_storage &address)
 {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        const auto &ipv4 = reinterpret_cast<const sockaddr_in &>(address);
-        ::inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof text);
-    } else if (address.ss_family == AF_INET6) {
-        const auto &ipv6 = reinterpret_cast<const sockaddr_in6 &>(address);
-        if (IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr)) {
-            ::inet_ntop(AF_INET, &ipv6.sin6_addr.s6_addr[12], text, sizeof text);
-        } else {
-            // inet_ntop never writes the scope.
-            ::inet_ntop(AF_INET6, &ipv6.sin6_addr, text, sizeof text);
-        }
-    }
-    return QString::fromLatin1(text);
+    return QString::fromStdString(AddressText(address));
 }
 
 bool UdpLink::isOneComputer(const sockaddr_storage &address)
 {
-    if (address.ss_family == AF_INET) {
-        const auto &ipv4 = reinterpret_cast<const sockaddr_in &>(address);
-        return IsOneIPv4Computer(ntohl(ipv4.sin_addr.s_addr));
-    }
-    if (address.ss_family != AF_INET6) {
-        return false;
-    }
-    const in6_addr &ipv6 = reinterpret_cast<const sockaddr_in6 &>(address).sin6_addr;
-    if (IN6_IS_ADDR_V4MAPPED(&ipv6)) {
-        std::uint32_t ipv4 = 0;
-        std::memcpy(&ipv4, &ipv6.s6_addr[12], sizeof ipv4);
-        return IsOneIPv4Computer(ntohl(ipv4));
-    }
-    return !IN6_IS_ADDR_MULTICAST(&ipv6) && !IN6_IS_ADDR_UNSPECIFIED(&ipv6);
+    return IsOneComputer(address);
 }
 
 void UdpLink::answer(const std::string &address, const std::string &text)
@@ -397,10 +315,12 @@ bool UdpLink::sendTo(const std::string &datagram, const sockaddr_storage &addres
     // sin_port and sin6_port lie in the same place.
     ipv4.sin_port = htons(mPeerPort);
     ssize_t sent = -1;
+    int tries = 0;
     do {
         sent = ::sendto(fd, datagram.data(), datagram.size(), 0,
             reinterpret_cast<const sockaddr *>(&to), length);
-    } while (sent < 0 && errno == EINTR);
+        // An earlier datagram's "port unreachable" may be reported here once instead.
+    } while (sent < 0 && (errno == EINTR || errno == ECONNREFUSED) && ++tries < 4);
     return sent >= 0;
 }
 
@@ -446,8 +366,46 @@ void UdpLink::readDatagrams(Endpoint &endpoint)
     }
 }
 
+void UdpLink::readErrors(const Endpoint &endpoint)
+{
+    for (int handled = 0; handled < kMaxDatagramsPerTurn; ++handled) {
+        sockaddr_storage to {};
+        char control[512];
+        char byte = 0;
+        iovec data {&byte, sizeof byte};
+        msghdr message {};
+        message.msg_name = &to;
+        message.msg_namelen = sizeof to;
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (::recvmsg(endpoint.fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return; // the queue is empty
+        }
+        for (cmsghdr *c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+            const bool ipv4 = c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_RECVERR;
+            const bool ipv6 = c->cmsg_level == IPPROTO_IPV6 && c->cmsg_type == IPV6_RECVERR;
+            if (!ipv4 && !ipv6) {
+                continue;
+            }
+            sock_extended_err error {};
+            std::memcpy(&error, CMSG_DATA(c), sizeof error);
+            const bool icmp
+                = error.ee_origin == SO_EE_ORIGIN_ICMP || error.ee_origin == SO_EE_ORIGIN_ICMP6;
+            if (icmp && error.ee_errno == ECONNREFUSED) {
+                emit undeliverable(addressText(to));
+            }
+        }
+    }
+}
+
 void UdpLink::discardDatagrams(const Endpoint &endpoint)
 {
+    readErrors(endpoint);
     char byte = 0;
     for (int handled = 0; handled < kMaxDatagramsPerTurn; ++handled) {
         const ssize_t size = ::recv(endpoint.fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC);

@@ -69,6 +69,14 @@ public:
     void send(const std::string &name, const std::string &text, PeerTraffic traffic) override;
     std::vector<std::string> addressesOf(const std::string &name) const override;
     void answer(const std::string &address, const std::string &text) override;
+    void holdAddresses(const std::string &name) override { mScheduler.hold(name); }
+    void releaseAddresses() override { mScheduler.release(); }
+    void beginQueries() override { mScheduler.beginRun(); }
+    // Names known without a lookup (see LookupScheduler::setDirectory).
+    void setDirectory(LookupScheduler::Directory directory)
+    {
+        mScheduler.setDirectory(std::move(directory));
+    }
 
     // False when a socket could not be bound; local play goes on, LAN play cannot.
     bool isBound() const { return mFailures.isEmpty(); }
@@ -95,6 +103,9 @@ signals:
     // One arriving datagram as its bytes, with the sender's address in the form of addressText
     // and its port.
     void datagramReceived(const QByteArray &datagram, const QString &address, quint16 port);
+    // A datagram sent to `address` (addressText's form) came back "port unreachable": no copy
+    // of the game listens there.
+    void undeliverable(const QString &address);
 
 private:
     // One family's socket and the notifier that watches it.
@@ -120,6 +131,7 @@ private:
     bool sendTo(const std::string &datagram, const sockaddr_storage &address) const;
     void readDatagrams(Endpoint &endpoint);
     void discardDatagrams(const Endpoint &endpoint);
+    void readErrors(const Endpoint &endpoint);
 
     Socket udpRecv;
     Socket udpSend;

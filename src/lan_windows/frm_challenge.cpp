@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "frm_challenge.h"
 
+#include "address_policy.h"
 #include "comma_filter.h"
 #include "compname_file.h"
 #include "datagram_limit.h"
 #include "found_computers.h"
 #include "message_box.h"
+#include "name_scripts.h"
 #include "own_name.h"
 #include "peer_message.h"
 #include "peer_sender.h"
@@ -20,6 +22,30 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// How many computers these addresses are; one computer's IPv4 and IPv6 addresses count once,
+// so only one family is counted: IPv4 when there is one.
+std::size_t DistinctHosts(const std::vector<sockaddr_storage> &addresses)
+{
+    const bool ipv4 = std::any_of(addresses.begin(), addresses.end(),
+        [](const sockaddr_storage &a) { return a.ss_family == AF_INET; });
+    std::vector<sockaddr_storage> hosts;
+    for (const sockaddr_storage &address : addresses) {
+        if (address.ss_family != (ipv4 ? AF_INET : AF_INET6))
+            continue;
+        if (std::none_of(hosts.begin(), hosts.end(),
+                [&](const sockaddr_storage &h) { return IsSameHost(h, address); }))
+            hosts.push_back(address);
+    }
+    return hosts.size();
+}
+
+} // namespace
 
 std::vector<std::string> DefaultCompnameFolders()
 {
@@ -82,6 +108,10 @@ frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compname
     setTabOrder(cmdListUpdate, txtSendMessage);
     setTabOrder(txtSendMessage, cmdConnect);
 
+    mRetry = new QTimer(this);
+    mRetry->setSingleShot(true);
+    mRetry->setInterval(kRetryIntervalMs);
+    connect(mRetry, &QTimer::timeout, this, &frmChallenge::onRetry);
     connect(cmdListUpdate, &QPushButton::clicked, this, &frmChallenge::onListUpdateClicked);
     connect(cmdConnect, &QPushButton::clicked, this, &frmChallenge::onConnectClicked);
     if (mFound) {
@@ -89,13 +119,51 @@ frmChallenge::frmChallenge(PeerSender &sender, std::vector<std::string> compname
             if (mRunStarted)
                 askFoundComputer(name.toStdString());
         });
+        // A computer whose game has quit withdraws its service: it leaves the list.
+        connect(mFound, &FoundComputers::computerGone, this, &frmChallenge::removeComputer);
+        connect(mFound, &FoundComputers::computerChanged, this, [this](const QString &name) {
+            for (int row = 0; row < lstRunCompList->count(); ++row) {
+                QListWidgetItem *item = lstRunCompList->item(row);
+                if (item->data(Qt::UserRole).toString() == name)
+                    item->setText(shownName(name));
+            }
+        });
     }
 }
 
 void frmChallenge::addRunningComputer(const QString &name)
 {
-    lstRunCompList->addItem(name);
+    // A look-alike of another name is shown so that it differs; the name itself is challenged.
+    auto *item = new QListWidgetItem(shownName(name));
+    item->setData(Qt::UserRole, name);
+    lstRunCompList->addItem(item);
     lblUserNum->setText(QStringLiteral(u"ユーザ数：") + QString::number(lstRunCompList->count()));
+}
+
+QString frmChallenge::shownName(const QString &name) const
+{
+    QString shown = NameForPicking(name);
+    // Two computers publish one name (a host renamed by its daemon keeps the game's): the
+    // player is told, since a letter reaches only one of them.
+    const std::size_t computers
+        = mFound ? DistinctHosts(mFound->addressesOf(name.toStdString())) : 0;
+    if (computers >= 2)
+        shown += QStringLiteral(u"（同名 %1台）").arg(computers);
+    return shown;
+}
+
+void frmChallenge::removeComputer(const QString &name)
+{
+    bool removed = false;
+    for (int row = lstRunCompList->count() - 1; row >= 0; --row) {
+        if (lstRunCompList->item(row)->data(Qt::UserRole).toString() == name) {
+            delete lstRunCompList->takeItem(row);
+            removed = true;
+        }
+    }
+    if (removed)
+        lblUserNum->setText(
+            QStringLiteral(u"ユーザ数：") + QString::number(lstRunCompList->count()));
 }
 
 bool frmChallenge::event(QEvent *event)
@@ -146,6 +214,24 @@ void frmChallenge::runDiscovery(const QString &absentFileText)
             askFoundComputer(name);
     }
     unsetCursor();
+    mRetriesLeft = kRunCheckRetries;
+    mAskedAgain = false;
+    mRetry->start();
+}
+
+void frmChallenge::onRetry()
+{
+    if (mRetriesLeft > 0) {
+        --mRetriesLeft;
+        if (mSender.askUnansweredAgain()) {
+            mAskedAgain = true;
+            mRetry->start();
+        }
+        return;
+    }
+    // Asked and asked again, and nobody answered: not a bare caption, a count of none.
+    if (mAskedAgain && lstRunCompList->count() == 0)
+        lblUserNum->setText(QStringLiteral(u"ユーザ数：0"));
 }
 
 void frmChallenge::askFoundComputer(const std::string &name)
@@ -164,7 +250,10 @@ void frmChallenge::onListUpdateClicked()
 std::string frmChallenge::selectedName() const
 {
     const QList<QListWidgetItem *> selected = lstRunCompList->selectedItems();
-    return selected.isEmpty() ? std::string() : selected.first()->text().toStdString();
+    if (selected.isEmpty())
+        return {};
+    const QVariant name = selected.first()->data(Qt::UserRole);
+    return (name.isValid() ? name.toString() : selected.first()->text()).toStdString();
 }
 
 void frmChallenge::onConnectClicked()

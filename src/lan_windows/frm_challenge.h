@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 // Where Compname.DAT is looked for, in order: the program's folder, the user's configuration
 // folder ($XDG_CONFIG_HOME/tekkoro, ~/.config/tekkoro), then the system's ($XDG_CONFIG_DIRS,
@@ -35,8 +36,11 @@ public:
     frmChallenge(PeerSender &sender, std::vector<std::string> compnameFolders,
         const FoundComputers *found = nullptr, QWidget *parent = nullptr);
 
-    // A RUNNING answer: the entry goes to the end of the list, duplicates included.
+    // A RUNNING answer: the entry goes to the end of the list, duplicates included. A name
+    // that looks like another is shown so that it differs (NameForPicking).
     void addRunningComputer(const QString &name);
+    // A found computer that went away (its game quit): its entries leave the list.
+    void removeComputer(const QString &name);
 
     QListWidget *lstRunCompList;
     QLabel *lblUserNum;
@@ -47,11 +51,20 @@ public:
     QLabel *lblTooLong; // why the challenge takes no more
     QPushButton *cmdConnect;
 
+    // Computers that have not answered a run are asked again this many times, this far apart
+    // (a datagram lost, a port the other computer's firewall opens late); when none has
+    // answered after that, the count says so ("ユーザ数：0").
+    static constexpr int kRunCheckRetries = 2;
+    static constexpr int kRetryIntervalMs = 1000;
+
 protected:
     bool event(QEvent *event) override;
 
 private:
     void runDiscovery(const QString &absentFileText);
+    // An entry's text: the name for picking, with the count of computers that carry it.
+    QString shownName(const QString &name) const;
+    void onRetry();
     void askFoundComputer(const std::string &name);
     void onListUpdateClicked();
     void onConnectClicked();
@@ -64,4 +77,7 @@ private:
     bool mRunStarted = false;
     std::set<std::string> mAskedInRun; // so that a computer both listed and found is asked once
     DatagramLimit *mLimit;
+    QTimer *mRetry;
+    int mRetriesLeft = 0;
+    bool mAskedAgain = false; // in this run
 };

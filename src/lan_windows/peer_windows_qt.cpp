@@ -5,9 +5,12 @@
 #include "frm_challenge.h"
 #include "frm_fight.h"
 #include "frm_response.h"
+#include "message_box.h"
+#include "name_scripts.h"
 #include "received_letter.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -103,15 +106,19 @@ void PeerWindowsQt::releaseLater()
     mRelease->start();
 }
 
-bool PeerWindowsQt::makeRoomForLetter()
+bool PeerWindowsQt::makeRoomForLetter(const std::string &sender)
 {
     Forget<frmFight>(mLetters, nullptr);
     const auto sealed = std::count_if(mLetters.begin(), mLetters.end(),
         [](const QPointer<frmFight> &w) { return w->isSealed(); });
     if (int(mLetters.size()) < kMaxLetterWindows && sealed < kMaxSealedLetters)
         return true;
-    const auto oldest = std::find_if(mLetters.begin(), mLetters.end(),
-        [](const QPointer<frmFight> &w) { return w->isSealed(); });
+    // The sender's own oldest sealed letter gives way first, else the oldest sealed one.
+    auto oldest = std::find_if(mLetters.begin(), mLetters.end(),
+        [&](const QPointer<frmFight> &w) { return w->isSealed() && mSenders[w.data()] == sender; });
+    if (oldest == mLetters.end())
+        oldest = std::find_if(mLetters.begin(), mLetters.end(),
+            [](const QPointer<frmFight> &w) { return w->isSealed(); });
     if (oldest == mLetters.end())
         return false;
     // As its close box would: nothing is sent.
@@ -121,19 +128,27 @@ bool PeerWindowsQt::makeRoomForLetter()
     return true;
 }
 
-bool PeerWindowsQt::openLetter(const std::string &from, const std::string &message)
+bool PeerWindowsQt::openLetter(
+    const std::string &from, const std::string &message, const std::string &source)
 {
+    WaitingLetter letter {from, message, source.empty() ? "name " + from : source};
     if (mLetterTokens > 0)
-        return showLetter(from, message);
+        return showLetter(letter);
     // Refused now if it would be refused when its turn came.
     Forget<frmFight>(mLetters, nullptr);
     if (int(mLetters.size()) >= kMaxLetterWindows
         && std::none_of(mLetters.begin(), mLetters.end(),
             [](const QPointer<frmFight> &w) { return w->isSealed(); }))
         return false;
-    mWaitingLetters.push_back({from, message});
-    if (int(mWaitingLetters.size()) > kMaxSealedLetters)
-        mWaitingLetters.pop_front();
+    const std::string sender = letter.sender;
+    mWaitingLetters.push_back(std::move(letter));
+    if (int(mWaitingLetters.size()) > kMaxSealedLetters) {
+        // As with the windows: the sender's own oldest gives way first.
+        const auto own = std::find_if(mWaitingLetters.begin(), mWaitingLetters.end(),
+            [&](const WaitingLetter &w) { return w.sender == sender; });
+        mWaitingLetters.erase(
+            own == std::prev(mWaitingLetters.end()) ? mWaitingLetters.begin() : own);
+    }
     return true;
 }
 
@@ -143,24 +158,28 @@ void PeerWindowsQt::onLetterPace()
     if (!mWaitingLetters.empty()) {
         const WaitingLetter next = std::move(mWaitingLetters.front());
         mWaitingLetters.pop_front();
-        showLetter(next.from, next.message);
+        showLetter(next);
         return;
     }
     if (mLetterTokens >= kMaxSealedLetters)
         mLetterPace->stop();
 }
 
-bool PeerWindowsQt::showLetter(const std::string &from, const std::string &message)
+bool PeerWindowsQt::showLetter(const WaitingLetter &letter)
 {
-    if (!makeRoomForLetter())
+    const std::string &from = letter.from;
+    const std::string &message = letter.message;
+    if (!makeRoomForLetter(letter.sender))
         return false;
     --mLetterTokens;
     if (!mLetterPace->isActive())
         mLetterPace->start();
     auto *window = new frmFight(*mSender, mOwner);
     mLetters.emplace_back(window);
+    mSenders[window] = letter.sender;
     QObject::connect(window, &frmFight::closed, window, [this, window] {
         Forget(mLetters, window);
+        mSenders.erase(window);
         releaseLater();
     });
     window->mstrConnectCompName = from;
@@ -194,6 +213,19 @@ bool PeerWindowsQt::openReply(const std::string &from, std::int16_t answer, std:
     SetReceivedMessage(window->txtRecvMessage, QString::fromStdString(message));
     window->show();
     return true;
+}
+
+void PeerWindowsQt::tellUndelivered(const std::string &name)
+{
+    const QString text = QStringLiteral(u"相手のコンピュータでゲームが動いていません．[")
+        + VisibleName(NameForPicking(QString::fromStdString(name))) + u']';
+    // Told from the dispatcher: the box must not hold it in a loop of its own.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [owner = mOwner, text] {
+            ShowMessageBox(owner, text, QMessageBox::Information, BoxBlocks::Nothing);
+        },
+        Qt::QueuedConnection);
 }
 
 void PeerWindowsQt::showMatchBanner()

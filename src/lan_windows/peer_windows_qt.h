@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,13 @@ class PeerWindowsQt final : public PeerWindows
 public:
     // Anyone on the LAN can write a letter, so a new one always gets a window: when
     // kMaxSealedLetters letters are still sealed, or kMaxLetterWindows are open, the oldest
-    // sealed one gives way. A letter the player opened is theirs: it is never taken away, and
-    // only when all kMaxLetterWindows are opened is a new letter dropped. Replies come only
-    // from computers challenged from here; beyond kMaxReplyWindows they are dropped.
-    // Windows are costly to make, so beyond kMaxSealedLetters at once one more letter window
-    // opens every kLetterIntervalMs; the letters that wait meanwhile are the newest
-    // kMaxSealedLetters, older ones giving way as well.
+    // sealed one gives way; of the sender's own (the address it came from), when it has one,
+    // so that a stranger's trickle of letters never closes another computer's. A letter the player
+    // opened is theirs: it is never taken away, and only when all kMaxLetterWindows are opened is a
+    // new letter dropped. Replies come only from computers challenged from here; beyond
+    // kMaxReplyWindows they are dropped. Windows are costly to make, so beyond kMaxSealedLetters at
+    // once one more letter window opens every kLetterIntervalMs; the letters that wait meanwhile
+    // are the newest kMaxSealedLetters, older ones giving way as well.
     static constexpr int kMaxLetterWindows = 16;
     static constexpr int kMaxSealedLetters = 4;
     static constexpr int kLetterIntervalMs = 250;
@@ -48,10 +50,13 @@ public:
     PeerWindowsQt &operator=(const PeerWindowsQt &) = delete;
 
     void addRunningComputer(const std::string &name) override;
-    bool openLetter(const std::string &from, const std::string &message) override;
+    bool openLetter(const std::string &from, const std::string &message,
+        const std::string &source = {}) override;
     bool openReply(const std::string &from, std::int16_t answer, std::int16_t pattern,
         std::int16_t side, const std::string &message) override;
     void showMatchBanner() override;
+    // A box that does not wait: "相手のコンピュータでゲームが動いていません．[name]".
+    void tellUndelivered(const std::string &name) override;
 
     void setSender(PeerSender &sender) { mSender = &sender; }
 
@@ -75,11 +80,12 @@ private:
     {
         std::string from;
         std::string message;
+        std::string sender;
     };
 
-    // Makes room for one more letter; false when every letter window is opened.
-    bool makeRoomForLetter();
-    bool showLetter(const std::string &from, const std::string &message);
+    // Makes room for one more letter of `sender`; false when every letter window is opened.
+    bool makeRoomForLetter(const std::string &sender);
+    bool showLetter(const WaitingLetter &letter);
     void onLetterPace();
     // What the closed letter and reply windows took goes back to the system once they are gone.
     void releaseLater();
@@ -91,6 +97,7 @@ private:
     const FoundComputers *mFound = nullptr;
     QPointer<frmChallenge> mChallenge;
     std::vector<QPointer<frmFight>> mLetters; // oldest first
+    std::map<const frmFight *, std::string> mSenders; // of the open letters
     std::vector<QPointer<frmResponse>> mReplies; // oldest first
     std::deque<WaitingLetter> mWaitingLetters; // oldest first
     int mLetterTokens = kMaxSealedLetters; // windows that may open before the next interval

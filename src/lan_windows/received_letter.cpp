@@ -2,6 +2,7 @@
 #include "received_letter.h"
 
 #include "japanese_fonts.h"
+#include "name_scripts.h"
 #include "received_message_box.h"
 #include "twips_layout.h"
 
@@ -109,7 +110,7 @@ QString SenderLine(const QLabel *lblRecvInfo, const QString &from, const QString
     const QFontMetrics metrics(lblRecvInfo->font());
     const QWidget *window = lblRecvInfo->parentWidget();
     const int room = window ? window->width() - 2 * lblRecvInfo->x() : lblRecvInfo->width();
-    const QString name = VisibleName(from);
+    const QString name = VisibleName(NameForPicking(from));
     const int nameRoom = std::max(0, room - metrics.horizontalAdvance(suffix));
     QString fitted = metrics.elidedText(name, Qt::ElideRight, nameRoom);
     // Eliding leaves nothing of a name when even its first character does not fit.

@@ -18,6 +18,9 @@ LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBann
     // The session opens the windows, and the windows send through the session.
     mWindows = std::make_unique<PeerWindowsQt>(std::move(showMatchBanner));
     mWindows->setFoundComputers(&mFound);
+    // A computer found through its service is reached where the service said, also on an
+    // IPv6-only network and when another computer has the same host name; no lookup waits.
+    mLink.setDirectory([this](const std::string &name) { return mFound.addressesOf(name); });
     mSession = std::make_unique<PeerSession>(mLink, *mWindows, controller, ports.peerSend);
     mWindows->setSender(*mSession);
     ConnectLinkToSession(mLink, *mSession);
@@ -50,4 +53,6 @@ void ConnectLinkToSession(UdpLink &link, PeerSession &session)
                 session.dispatch(*message, {address.toStdString(), port});
             }
         });
+    QObject::connect(&link, &UdpLink::undeliverable, &link,
+        [&session](const QString &address) { session.undeliverable(address.toStdString()); });
 }

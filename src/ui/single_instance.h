@@ -4,6 +4,11 @@
 // killed never blocks the next start, and a running copy is never taken for a dead one.
 // The running copy also listens on a socket beside the lock, owner-only, so that a refused
 // copy can bring it to the front: a connection is the whole request, nothing sent is read.
+//
+// Why flock and a POSIX socket and not QLockFile and QLocalServer: QLocalServer is Qt Network,
+// which the program does not link (udp_link.h says what it would cost), and QLockFile takes a
+// lock for stale by the process id written in it, which another process may have by then,
+// while the system itself drops a flock with its process.
 #pragma once
 
 #include <QString>

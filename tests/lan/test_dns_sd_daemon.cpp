@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -109,6 +112,7 @@ private slots:
     void publishesTheComputerNameInTheTxtRecord();
     void findsOtherComputersButNotItself();
     void floodIsResolvedAFewAtATime();
+    void servicesThatNeverResolveHoldUpNoComputer();
     void nameTakenByAnotherComputerIsPublishedUnderTheNext();
     void daemonThatStartsLateIsReportedRunning();
     void daemonThatGoesAndComesBackIsUsedAgain();
@@ -185,6 +189,28 @@ void TestDnsSdDaemon::floodIsResolvedAFewAtATime()
     copy.start();
     QTRY_COMPARE(Names(copy.found), expected);
     QCOMPARE(copy.avahi.mostResolving(), DnsSd::kMaxResolving);
+    QCOMPARE(Misuse(copy.avahi), QString());
+}
+
+// Services announced by a PTR record alone, more than the resolutions at once, and a real
+// computer after them: it is found, at the address its service gave.
+void TestDnsSdDaemon::servicesThatNeverResolveHoldUpNoComputer()
+{
+    Copy copy("alpha");
+    for (int i = 0; i < 3 * DnsSd::kMaxResolving; ++i) {
+        Service silent = Remote("flood" + std::to_string(i), "flood" + std::to_string(i));
+        silent.answers = false;
+        copy.avahi.addRemote(silent);
+    }
+    copy.start();
+    QTRY_COMPARE(copy.avahi.mostResolving(), DnsSd::kMaxResolving);
+    Service bravo = Remote("bravo", "bravo");
+    bravo.address = "10.77.0.12";
+    copy.avahi.addRemote(bravo);
+    QTRY_COMPARE_WITH_TIMEOUT(Names(copy.found), QStringList {QStringLiteral("bravo")}, 30000);
+    const std::vector<sockaddr_storage> at = copy.found.addressesOf("bravo");
+    QCOMPARE(at.size(), std::size_t(1));
+    QCOMPARE(reinterpret_cast<const sockaddr_in &>(at[0]).sin_addr.s_addr, inet_addr("10.77.0.12"));
     QCOMPARE(Misuse(copy.avahi), QString());
 }
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cctype>
+#include <cstring>
 #include <ostream>
 
 #include <string>
@@ -150,6 +154,74 @@ TEST(FoundComputers, EverythingGoesWithTheDaemon)
     EXPECT_EQ(found.names(), Names {});
     found.serviceRunning(true);
     EXPECT_EQ(found.names(), Names {});
+}
+
+sockaddr_storage At(const char *text)
+{
+    sockaddr_storage storage {};
+    auto &ipv4 = reinterpret_cast<sockaddr_in &>(storage);
+    auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(storage);
+    if (::inet_pton(AF_INET, text, &ipv4.sin_addr) == 1)
+        ipv4.sin_family = AF_INET;
+    else if (::inet_pton(AF_INET6, text, &ipv6.sin6_addr) == 1)
+        ipv6.sin6_family = AF_INET6;
+    return storage;
+}
+
+Names Texts(const std::vector<sockaddr_storage> &addresses)
+{
+    Names texts;
+    for (const sockaddr_storage &address : addresses) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void *bytes = address.ss_family == AF_INET
+            ? static_cast<const void *>(&reinterpret_cast<const sockaddr_in &>(address).sin_addr)
+            : static_cast<const void *>(&reinterpret_cast<const sockaddr_in6 &>(address).sin6_addr);
+        ::inet_ntop(address.ss_family, bytes, text, sizeof text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(FoundComputers, AComputerIsReachedWhereItsServicesSaid)
+{
+    FoundComputers found;
+    found.serviceRunning(true);
+    found.serviceFound("bravo IPv4", "bravo");
+    found.serviceAddress("bravo IPv4", At("10.77.0.12"));
+    found.serviceFound("bravo IPv6", "bravo");
+    found.serviceAddress("bravo IPv6", At("fe80::12"));
+    found.serviceFound("charlie", "charlie"); // no address told
+    found.serviceAddress("never found", At("10.77.0.99"));
+    EXPECT_EQ(Texts(found.addressesOf("bravo")), (Names {"fe80::12", "10.77.0.12"}));
+    EXPECT_EQ(Texts(found.addressesOf("charlie")), Names {});
+    EXPECT_EQ(Texts(found.addressesOf("nobody")), Names {});
+    // Two computers that publish the same name: both are reached.
+    found.serviceFound("bravo-2", "bravo");
+    found.serviceAddress("bravo-2", At("10.77.0.13"));
+    EXPECT_EQ(Texts(found.addressesOf("bravo")), (Names {"10.77.0.13", "fe80::12", "10.77.0.12"}));
+    found.serviceRemoved("bravo IPv6");
+    EXPECT_EQ(Texts(found.addressesOf("bravo")), (Names {"10.77.0.13", "10.77.0.12"}));
+}
+
+TEST(FoundComputers, AComputerThatQuitsIsToldGone)
+{
+    FoundComputers found;
+    found.serviceRunning(true);
+    Names gone;
+    QObject::connect(&found, &FoundComputers::computerGone,
+        [&](const QString &name) { gone.push_back(name.toStdString()); });
+    found.serviceFound("bravo IPv4", "bravo");
+    found.serviceFound("bravo IPv6", "bravo");
+    found.serviceFound("charlie", "charlie");
+    found.serviceFound("delta", "delta");
+    found.serviceRemoved("bravo IPv4");
+    EXPECT_EQ(gone, Names {});
+    found.serviceRemoved("bravo IPv6");
+    EXPECT_EQ(gone, Names {"bravo"});
+    found.serviceFound("charlie", "charlie-renamed");
+    EXPECT_EQ(gone, (Names {"bravo", "charlie"}));
+    found.serviceRunning(false);
+    EXPECT_EQ(gone, (Names {"bravo", "charlie", "delta", "charlie-renamed"}));
 }
 
 } // namespace

@@ -425,3 +425,111 @@ TEST_F(Scheduler, ARunningQueryBecomesAPeersLookup)
 }
 
 } // namespace
+
+// --- a match's peer held to its addresses ---
+
+TEST_F(Scheduler, AHeldNameKeepsItsAddressesWhateverLookupsSay)
+{
+    names["bravo"] = {"10.0.0.2"};
+    scheduler.send("bravo", "bravo 1", Traffic::Peer);
+    finishAll();
+    names["bravo"] = {"10.0.0.9"}; // another computer answers for the name from now on
+    scheduler.send("bravo", "bravo 2", Traffic::Peer); // its lookup ends after the hold
+    scheduler.hold("bravo");
+    finishAll();
+    scheduler.send("bravo", "bravo 3", Traffic::Peer);
+    scheduler.send("bravo", "bravo 4", Traffic::Query);
+    EXPECT_TRUE(running.empty()) << "a held name is not looked up";
+    EXPECT_EQ(delivered,
+        (std::vector<Delivery> {{"bravo 1", {"10.0.0.2"}}, {"bravo 2", {"10.0.0.2"}},
+            {"bravo 3", {"10.0.0.2"}}, {"bravo 4", {"10.0.0.2"}}}));
+    EXPECT_EQ(known("bravo"), std::vector<std::string> {"10.0.0.2"});
+    // Released, the name resolves again.
+    scheduler.release();
+    scheduler.send("bravo", "bravo 5", Traffic::Peer);
+    finishAll();
+    EXPECT_EQ(delivered.back(), (Delivery {"bravo 5", {"10.0.0.9"}}));
+    EXPECT_EQ(known("bravo"), std::vector<std::string> {"10.0.0.9"});
+}
+
+TEST_F(Scheduler, OneNameIsHeldAtATimeAndOnlyWithAnAddress)
+{
+    names["bravo"] = {"10.0.0.2"};
+    names["charlie"] = {"10.0.0.3"};
+    for (const char *name : {"bravo", "charlie"})
+        scheduler.send(name, std::string(name) + " x", Traffic::Peer);
+    finishAll();
+    scheduler.hold("bravo");
+    scheduler.hold("charlie");
+    EXPECT_EQ(scheduler.heldName(), "charlie");
+    names["bravo"] = {"10.0.0.9"};
+    scheduler.send("bravo", "bravo y", Traffic::Peer);
+    EXPECT_EQ(lookupsOf("bravo"), 2) << "the earlier hold was released";
+    scheduler.hold("nowhere-known");
+    EXPECT_EQ(scheduler.heldName(), "") << "a name with no address is not held";
+}
+
+// --- one query per address in a run ---
+
+TEST_F(Scheduler, ARunSendsOneQueryToEachAddressAServiceGave)
+{
+    std::map<std::string, std::vector<std::string>> found;
+    for (const char *name : {"bravo", "flood-1", "flood-2", "flood-3", "flood-7"})
+        found[name] = {"10.0.0.2"};
+    found["charlie"] = {"10.0.0.3", "::3"};
+    found["flood-6"] = {"::3"};
+    scheduler.setDirectory([&](const std::string &name) {
+        Addresses addresses;
+        if (const auto it = found.find(name); it != found.end())
+            for (const std::string &text : it->second)
+                addresses.push_back(Address(text));
+        return addresses;
+    });
+    // Names that are looked up, as the player's own list gives them, are all asked.
+    names["localhost"] = names["LOCALHOST"] = {"10.0.0.2"};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        delivered.clear();
+        scheduler.beginRun();
+        for (const char *name : {"localhost", "LOCALHOST", "bravo", "flood-1", "flood-2", "charlie",
+                 "flood-3", "flood-6", "bravo"})
+            scheduler.send(name, std::string(name) + " q", Traffic::Query);
+        scheduler.send("flood-7", "flood-7 p", Traffic::Peer); // a peer is never held back
+        finishAll();
+        EXPECT_EQ(datagrams(),
+            (std::vector<std::string> {
+                "bravo q", "charlie q", "bravo q", "flood-7 p", "localhost q", "LOCALHOST q"}));
+    }
+}
+
+// --- names a browse found, at the addresses their services gave ---
+
+TEST_F(Scheduler, AFoundNameGoesWhereItsServiceSaidWithNoLookup)
+{
+    std::map<std::string, std::vector<std::string>> found {
+        {"bravo", {"fe80::12"}}, {"flood-1", {"10.0.0.13"}}, {"flood-2", {"10.0.0.13"}}};
+    scheduler.setDirectory([&](const std::string &name) {
+        Addresses addresses;
+        const auto it = found.find(name);
+        if (it != found.end())
+            for (const std::string &text : it->second)
+                addresses.push_back(Address(text));
+        return addresses;
+    });
+    names["bravo"] = {}; // the system's resolution knows no address (IPv4-only mDNS)
+    scheduler.beginRun();
+    for (const char *name : {"bravo", "flood-1", "flood-2", "charlie"})
+        scheduler.send(name, std::string(name) + " q", Traffic::Query);
+    EXPECT_EQ(asked, std::vector<std::string> {"charlie"})
+        << "only the name not found is looked up";
+    finishAll();
+    EXPECT_EQ(delivered,
+        (std::vector<Delivery> {
+            {"bravo q", {"fe80::12"}}, {"flood-1 q", {"10.0.0.13"}}, {"charlie q", {"10.0.0.1"}}}));
+    EXPECT_EQ(known("bravo"), std::vector<std::string> {"fe80::12"}) << "its answer is taken";
+    // A held name keeps its addresses whatever the browse says later.
+    scheduler.hold("bravo");
+    found["bravo"] = {"10.0.0.9"};
+    scheduler.send("bravo", "bravo p", Traffic::Peer);
+    EXPECT_EQ(delivered.back(), (Delivery {"bravo p", {"fe80::12"}}));
+}

@@ -384,6 +384,25 @@ private slots:
         QCOMPARE(link.cameFrom("localhost", "::1"), dualStack);
     }
 
+    void aDatagramNoGameReceivesIsToldUndelivered()
+    {
+        // Nobody listens on the peer port: loopback answers "port unreachable".
+        const std::vector<quint16> ports = FreePorts(3);
+        UdpLink link(nullptr, ports[0], ports[1], ports[2], UdpLink::BindAddress::LocalHost);
+        QVERIFY(link.isBound());
+        QSignalSpy undelivered(&link, &UdpLink::undeliverable);
+        link.answer("127.0.0.1", "RESPONSE,x,y,1,1,1,");
+        QTRY_COMPARE(undelivered.count(), 1);
+        QCOMPARE(undelivered.at(0).at(0).toString(), QStringLiteral("127.0.0.1"));
+        // The link sends on as before once a game listens there.
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress::LocalHost, ports[2]));
+        link.answer("127.0.0.1", "PUT,x,y,20");
+        QTRY_VERIFY(peer.hasPendingDatagrams());
+        QCOMPARE(peer.receiveDatagram().data(), QByteArray("PUT,x,y,20"));
+        QCOMPARE(undelivered.count(), 1);
+    }
+
     void opponentOutlivesAFloodOfNewNames()
     {
         // Every name is on loopback; b plays the opponent "opp", whose link is a.
@@ -440,39 +459,6 @@ private slots:
         QVERIFY(received.count() <= UdpLink::kMaxDatagramsPerTurn);
         QTRY_COMPARE(received.count(), total);
         QCOMPARE(received.at(0).at(2).value<quint16>(), raw.localPort());
-    }
-
-    void addressTextIsNormalised_data()
-    {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<uint>("scope");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("IPv4") << QStringLiteral("192.168.1.5") << 0u
-                              << QStringLiteral("192.168.1.5");
-        QTest::newRow("IPv4 mapped into IPv6")
-            << QStringLiteral("::ffff:192.168.1.5") << 0u << QStringLiteral("192.168.1.5");
-        QTest::newRow("scope left off")
-            << QStringLiteral("fe80::1") << 1u << QStringLiteral("fe80::1");
-        QTest::newRow("IPv6") << QStringLiteral("2001:db8::5") << 0u
-                              << QStringLiteral("2001:db8::5");
-        QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << 0u << QStringLiteral("::1");
-    }
-
-    void addressTextIsNormalised()
-    {
-        QFETCH(QString, address);
-        QFETCH(uint, scope);
-        QFETCH(QString, text);
-        QCOMPARE(UdpLink::addressText(SocketAddress(address.toLatin1().constData(), scope)), text);
-        // The same text Qt's own form gives, so both sides of a match agree.
-        QCOMPARE(text, QHostAddress(address).toString().remove(QStringLiteral("::ffff:")));
-    }
-
-    void addressTextOfAnotherFamilyIsEmpty()
-    {
-        sockaddr_storage local {};
-        local.ss_family = AF_UNIX;
-        QCOMPARE(UdpLink::addressText(local), QString());
     }
 
     void unresolvableNameIsDroppedAtOnce()
@@ -589,34 +575,6 @@ private slots:
         QCOMPARE(UdpLink::bindErrorOf(EPERM), Error::NoPermission);
         QCOMPARE(UdpLink::bindErrorOf(EMFILE), Error::Other);
         QCOMPARE(UdpLink::bindErrorOf(EADDRNOTAVAIL), Error::Other);
-    }
-
-    void onlyOneComputersAddressIsSentTo_data()
-    {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("sent");
-        QTest::newRow("IPv4") << QStringLiteral("192.168.1.5") << true;
-        QTest::newRow("IPv4 loopback") << QStringLiteral("127.0.0.1") << true;
-        QTest::newRow("IPv6") << QStringLiteral("2001:db8::5") << true;
-        QTest::newRow("IPv6 link-local") << QStringLiteral("fe80::1") << true;
-        QTest::newRow("IPv4 mapped") << QStringLiteral("::ffff:192.168.1.5") << true;
-        QTest::newRow("all hosts") << QStringLiteral("224.0.0.1") << false;
-        QTest::newRow("highest group") << QStringLiteral("239.255.255.255") << false;
-        QTest::newRow("broadcast") << QStringLiteral("255.255.255.255") << false;
-        QTest::newRow("unspecified IPv4") << QStringLiteral("0.0.0.0") << false;
-        QTest::newRow("this network") << QStringLiteral("0.1.2.3") << false;
-        QTest::newRow("unspecified IPv6") << QStringLiteral("::") << false;
-        QTest::newRow("IPv6 all nodes") << QStringLiteral("ff02::1") << false;
-        QTest::newRow("mapped group") << QStringLiteral("::ffff:224.0.0.1") << false;
-        QTest::newRow("mapped broadcast") << QStringLiteral("::ffff:255.255.255.255") << false;
-        QTest::newRow("mapped unspecified") << QStringLiteral("::ffff:0.0.0.0") << false;
-    }
-
-    void onlyOneComputersAddressIsSentTo()
-    {
-        QFETCH(QString, address);
-        QFETCH(bool, sent);
-        QCOMPARE(UdpLink::isOneComputer(SocketAddress(address.toLatin1().constData())), sent);
     }
 
     void noDatagramGoesToAGroupWhateverAFieldOrNameSays()

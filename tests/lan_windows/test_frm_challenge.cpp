@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <unistd.h>
 
 #include <clocale>
@@ -59,6 +62,10 @@ private slots:
     void discoveryRunsAtTheFirstActivationOnly();
     void updateEmptiesTheListAndKeepsTheCount();
     void updateWithTheFileGoneShowsTheShortText();
+    void aLookAlikeNameIsShownSoThatItDiffers();
+    void aComputerThatQuitsLeavesTheList();
+    void twoComputersOfOneNameAreTold();
+    void theUnansweredAreAskedAgainAndANoneIsSaid();
     void foundComputersAreAskedAfterTheFile_data();
     void foundComputersAreAskedAfterTheFile();
     void noFileBoxOnlyWithoutEitherSource_data();
@@ -285,6 +292,115 @@ void TestFrmChallenge::updateEmptiesTheListAndKeepsTheCount()
     QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
     QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("CHARLIE"));
     delete window.data();
+}
+
+void TestFrmChallenge::aLookAlikeNameIsShownSoThatItDiffers()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()});
+    QVERIFY(ShowAndActivate(window));
+    const QString lookAlike = QStringLiteral(u"br\u0430vo"); // a Cyrillic а
+    window->addRunningComputer(QStringLiteral("bravo"));
+    window->addRunningComputer(lookAlike);
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("bravo"));
+    QCOMPARE(window->lstRunCompList->item(1)->text(), QStringLiteral(u"※br\\u0430vo"));
+    // Picking the entry challenges the name itself.
+    window->lstRunCompList->setCurrentRow(1);
+    QTest::mouseClick(window->cmdConnect, Qt::LeftButton);
+    QCOMPARE(sender.challenges.size(), std::size_t(1));
+    QCOMPARE(sender.challenges.front().name, lookAlike.toStdString());
+    delete window.data();
+}
+
+void TestFrmChallenge::twoComputersOfOneNameAreTold()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "x\r\n"));
+    auto at = [](const char *text) {
+        sockaddr_storage storage {};
+        auto &ipv4 = reinterpret_cast<sockaddr_in &>(storage);
+        auto &ipv6 = reinterpret_cast<sockaddr_in6 &>(storage);
+        if (::inet_pton(AF_INET, text, &ipv4.sin_addr) == 1)
+            ipv4.sin_family = AF_INET;
+        else if (::inet_pton(AF_INET6, text, &ipv6.sin6_addr) == 1)
+            ipv6.sin6_family = AF_INET6;
+        return storage;
+    };
+    FoundComputers found;
+    found.serviceRunning(true);
+    // bravo on IPv4 and IPv6 is one computer; bravo-2.local publishes the name "bravo" too.
+    found.serviceFound("bravo IPv4", "bravo");
+    found.serviceAddress("bravo IPv4", at("10.77.0.12"));
+    found.serviceFound("bravo IPv6", "bravo");
+    found.serviceAddress("bravo IPv6", at("fe80::12"));
+    found.serviceFound("charlie", "charlie");
+    found.serviceAddress("charlie", at("10.77.0.13"));
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()}, &found);
+    QVERIFY(ShowAndActivate(window));
+    window->addRunningComputer(QStringLiteral("bravo"));
+    window->addRunningComputer(QStringLiteral("charlie"));
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("bravo"));
+    // The second computer's service is resolved after its answer is listed.
+    found.serviceFound("bravo #2", "bravo");
+    window->addRunningComputer(QStringLiteral("bravo"));
+    found.serviceAddress("bravo #2", at("10.77.0.14"));
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral(u"bravo（同名 2台）"));
+    QCOMPARE(window->lstRunCompList->item(1)->text(), QStringLiteral("charlie"));
+    QCOMPARE(window->lstRunCompList->item(2)->text(), QStringLiteral(u"bravo（同名 2台）"));
+    // It goes: the name is one computer's again.
+    found.serviceRemoved("bravo #2");
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("bravo"));
+    window->lstRunCompList->setCurrentRow(2);
+    QTest::mouseClick(window->cmdConnect, Qt::LeftButton);
+    QCOMPARE(sender.challenges.size(), std::size_t(1));
+    QCOMPARE(sender.challenges.front().name, std::string("bravo"));
+    delete window.data();
+}
+
+void TestFrmChallenge::aComputerThatQuitsLeavesTheList()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    FoundComputers found;
+    found.serviceRunning(true);
+    found.serviceFound("bravo", "bravo");
+    found.serviceFound("charlie", "charlie");
+    RecordingPeerSender sender;
+    QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()}, &found);
+    QVERIFY(ShowAndActivate(window));
+    for (const char *name : {"bravo", "charlie", "bravo"})
+        window->addRunningComputer(QString::fromLatin1(name));
+    found.serviceRemoved("bravo");
+    QCOMPARE(window->lstRunCompList->count(), 1);
+    QCOMPARE(window->lstRunCompList->item(0)->text(), QStringLiteral("charlie"));
+    QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
+    delete window.data();
+}
+
+void TestFrmChallenge::theUnansweredAreAskedAgainAndANoneIsSaid()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteCompname(dir.path(), "bravo\r\n"));
+    for (const bool answered : {false, true}) {
+        RecordingPeerSender sender;
+        sender.unanswered = true;
+        QPointer<frmChallenge> window = new frmChallenge(sender, {dir.path().toStdString()});
+        QVERIFY(ShowAndActivate(window));
+        if (answered)
+            window->addRunningComputer(QStringLiteral("bravo"));
+        QTRY_COMPARE(sender.askedAgain, frmChallenge::kRunCheckRetries);
+        const QString none = QStringLiteral(u"ユーザ数：0");
+        QTRY_COMPARE_WITH_TIMEOUT(window->lblUserNum->text() == none || answered, true, 10000);
+        if (answered) {
+            QTest::qWait(2 * frmChallenge::kRetryIntervalMs); // a zero would have come by now
+            QCOMPARE(window->lblUserNum->text(), QStringLiteral(u"ユーザ数：1"));
+        }
+        QCOMPARE(sender.askedAgain, frmChallenge::kRunCheckRetries);
+        delete window.data();
+    }
 }
 
 void TestFrmChallenge::updateWithTheFileGoneShowsTheShortText()

@@ -63,6 +63,7 @@ private slots:
     void latestLetterGetsThroughHoweverManyCameFirst_data();
     void latestLetterGetsThroughHoweverManyCameFirst();
     void burstOfLettersMakesFewWindows();
+    void aStrangersTrickleNeverClosesAnotherSendersLetter();
     void openedLettersAreNeverTakenAway();
     void openRepliesAreLimited();
     void bannerIsShownThroughTheGivenCall();
@@ -319,6 +320,29 @@ void TestPeerWindowsQt::burstOfLettersMakesFewWindows()
     QCOMPARE(shown,
         (QStringList {QStringLiteral("stranger-496"), QStringLiteral("stranger-497"),
             QStringLiteral("stranger-498"), QStringLiteral("stranger-499")}));
+}
+
+void TestPeerWindowsQt::aStrangersTrickleNeverClosesAnotherSendersLetter()
+{
+    RecordingPeerSender sender;
+    PeerWindowsQt windows(sender, {}, folders());
+    QVERIFY(windows.openLetter("BRAVO", "勝負だ", "10.0.0.2"));
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom("BRAVO", QStringLiteral(u"勝負だ")), 20000);
+    const QPointer<frmFight> real = LetterFrom("BRAVO", QStringLiteral(u"勝負だ"));
+    // One stranger's letters under ever new names, faster and longer than the windows pace.
+    for (int i = 0; i < 4 * PeerWindowsQt::kMaxLetterWindows; ++i) {
+        QVERIFY(windows.openLetter("stranger-" + std::to_string(i), "junk", "10.0.0.66"));
+        if (i % 8 == 7)
+            QTest::qWait(PeerWindowsQt::kLetterIntervalMs);
+    }
+    const std::string last = "stranger-" + std::to_string(4 * PeerWindowsQt::kMaxLetterWindows - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(LetterFrom(last, QStringLiteral("junk")), 20000);
+    FlushDeletes();
+    QVERIFY(real);
+    QVERIFY(real->isVisible());
+    QVERIFY(real->isSealed());
+    QCOMPARE(int(OpenWindows<frmFight>().size()), PeerWindowsQt::kMaxSealedLetters);
+    QVERIFY(sender.responses.empty());
 }
 
 void TestPeerWindowsQt::openedLettersAreNeverTakenAway()

@@ -37,7 +37,8 @@ public:
         std::string txt; // the one TXT string, "key=value"
         AvahiIfIndex interface = 1;
         AvahiProtocol protocol = AVAHI_PROTO_INET;
-        std::string address = "127.0.0.1"; // where a resolution finds it, IPv4 or IPv6
+        std::string address = {}; // IPv4, as a resolution gives it; empty: none
+        bool answers = true; // false: announced by a PTR record alone, a resolution never ends
         bool operator==(const Service &) const = default;
     };
 
@@ -506,6 +507,7 @@ private:
         std::string txt;
         std::string address;
         bool found = false;
+        bool silent = false;
         std::uint16_t port = 0;
         {
             const std::lock_guard lock(mMutex);
@@ -523,6 +525,7 @@ private:
                     txt = remote.txt;
                     port = remote.port;
                     address = remote.address;
+                    silent = !remote.answers;
                 }
             for (const auto &group : mGroups)
                 if (visible(*group))
@@ -531,18 +534,19 @@ private:
                             found = true;
                             txt = entry.txt;
                             port = entry.port;
-                            address = entry.address;
                         }
         }
+        if (silent)
+            return; // no SRV or TXT ever comes: the client must give up by itself
         AvahiStringList *list = found ? avahi_string_list_new(txt.c_str(), nullptr) : nullptr;
-        AvahiAddress where {};
-        const bool hasAddress
-            = found && avahi_address_parse(address.c_str(), AVAHI_PROTO_UNSPEC, &where) != nullptr;
+        AvahiAddress at {};
+        const bool hasAddress = !address.empty()
+            && avahi_address_parse(address.c_str(), AVAHI_PROTO_INET, &at) != nullptr;
         const Service &w = resolver.wanted;
         resolver.callback(reinterpret_cast<AvahiServiceResolver *>(&resolver), w.interface,
             w.protocol, found ? AVAHI_RESOLVER_FOUND : AVAHI_RESOLVER_FAILURE, w.name.c_str(),
-            w.type.c_str(), resolver.domain.c_str(), "host.local", hasAddress ? &where : nullptr,
-            port, list, AvahiLookupResultFlags(0), resolver.data);
+            w.type.c_str(), resolver.domain.c_str(), "host.local", hasAddress ? &at : nullptr, port,
+            list, AvahiLookupResultFlags(0), resolver.data);
         avahi_string_list_free(list);
     }
 

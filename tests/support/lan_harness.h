@@ -30,6 +30,7 @@ struct Datagram
     std::string to; // name it was sent to; empty when sent to an address
     std::string text;
     std::string toAddress = {};
+    std::string resolvedTo = {}; // the address a send to a name went to
 };
 
 // A decoded datagram, read into a message and dispatched; from the peers' sending port unless
@@ -56,19 +57,46 @@ public:
     {
         sent.push_back(text);
         traffics.push_back(traffic);
+        if (!mHeldName.empty() && name == mHeldName) {
+            mNetwork.wire.push_back({mOwner, name, text, {}, mHeld.front()});
+            return; // held: no lookup
+        }
         const auto it = mNetwork.dns.find(name);
         if (it == mNetwork.dns.end()) {
             mResolved.erase(name);
             return; // unresolvable: the datagram goes nowhere
         }
         mResolved[name] = it->second;
-        mNetwork.wire.push_back({mOwner, name, text});
+        mNetwork.wire.push_back(
+            {mOwner, name, text, {}, it->second.empty() ? std::string() : it->second.front()});
     }
     std::vector<std::string> addressesOf(const std::string &name) const override
     {
+        if (!mHeldName.empty() && name == mHeldName)
+            return mHeld;
         const auto it = mResolved.find(name);
         return it == mResolved.end() ? std::vector<std::string> {} : it->second;
     }
+    void holdAddresses(const std::string &name) override
+    {
+        const std::vector<std::string> addresses = addressesOf(name);
+        releaseAddresses();
+        if (addresses.empty())
+            return;
+        mHeldName = name;
+        mHeld = addresses;
+        holds.push_back(name);
+    }
+    void releaseAddresses() override
+    {
+        if (mHeldName.empty())
+            return;
+        mResolved[mHeldName] = mHeld;
+        mHeldName.clear();
+        mHeld.clear();
+    }
+    void beginQueries() override { ++queryRuns; }
+    const std::string &heldName() const { return mHeldName; }
     void answer(const std::string &address, const std::string &text) override
     {
         sent.push_back(text);
@@ -79,11 +107,15 @@ public:
     std::vector<std::string> sent; // to names and to addresses, in order
     std::vector<PeerTraffic> traffics; // of the sends to names
     std::vector<std::string> answeredTo; // addresses of the answers
+    std::vector<std::string> holds; // names held, in order
+    int queryRuns = 0;
 
 private:
     Network &mNetwork;
     std::string mOwner;
     std::map<std::string, std::vector<std::string>> mResolved;
+    std::string mHeldName;
+    std::vector<std::string> mHeld;
 };
 
 class FakeWindows final : public PeerWindows
@@ -94,8 +126,10 @@ public:
         running.push_back(name);
         log.push_back("running " + name);
     }
-    bool openLetter(const std::string &from, const std::string &message) override
+    bool openLetter(const std::string &from, const std::string &message,
+        const std::string &source = {}) override
     {
+        sources.push_back(source);
         log.push_back("letter " + from + " [" + message + "]");
         if (!lettersAllowed)
             return false;
@@ -111,6 +145,11 @@ public:
         return repliesAllowed;
     }
     void showMatchBanner() override { log.push_back("banner"); }
+    void tellUndelivered(const std::string &name) override
+    {
+        log.push_back("undelivered " + name);
+        undelivered.push_back(name);
+    }
 
     struct Letter
     {
@@ -125,6 +164,8 @@ public:
     };
     std::vector<std::string> running;
     std::vector<Letter> letters;
+    std::vector<std::string> sources; // of the letters, where they came from
+    std::vector<std::string> undelivered;
     std::vector<Reply> replies;
     std::vector<std::string> log;
     bool lettersAllowed = true;
@@ -273,6 +314,9 @@ struct LinkedSession
 struct Lan
 {
     Network network;
+    // Sends to names reach the computer at the address the name resolved to, as on a network
+    // (by default, the computer of that name, whatever it resolved to).
+    bool byAddress = false;
     std::map<std::string, std::unique_ptr<Computer>> computers;
 
     Computer &add(const std::string &name, const std::string &address)
@@ -289,9 +333,12 @@ struct Lan
         const Datagram datagram = network.wire.front();
         network.wire.pop_front();
         auto to = computers.find(datagram.to);
-        if (datagram.to.empty())
+        const std::string &address = datagram.to.empty() || byAddress
+            ? (datagram.to.empty() ? datagram.toAddress : datagram.resolvedTo)
+            : std::string();
+        if (!address.empty())
             to = std::find_if(computers.begin(), computers.end(),
-                [&](const auto &c) { return c.second->address == datagram.toAddress; });
+                [&](const auto &c) { return c.second->address == address; });
         const auto from = computers.find(datagram.from);
         if (to != computers.end() && from != computers.end())
             to->second->receive(datagram.text, from->second->address);

@@ -35,6 +35,11 @@ public:
     };
 
     void beginDiscovery() override { ++discoveries; }
+    bool askUnansweredAgain() override
+    {
+        ++askedAgain;
+        return unanswered;
+    }
     void sendRunCheck(const std::string &name) override
     {
         runChecks.push_back(name);
@@ -56,6 +61,8 @@ public:
     }
 
     int discoveries = 0;
+    int askedAgain = 0;
+    bool unanswered = false; // what askUnansweredAgain says
     std::vector<std::string> runChecks;
     std::vector<Challenge> challenges;
     std::vector<Response> responses;
