@@ -111,7 +111,7 @@ int RunSolves(int empties, int count, bool check, int jobs)
     engine::SearchOptions options = engine::LevelOptions(engine::kMasterLevel);
     if (empties > options.exactFrom) {
         options.exactFrom = empties;
-        options.nodeBudget = 0;
+        options.solveBudget = 0;
     }
     Parallel(static_cast<int>(positions.size()), jobs, [&](int i) {
         const Opening &o = positions[static_cast<std::size_t>(i)];

@@ -87,24 +87,15 @@ constexpr Bits Moves(Bits own, Bits opp, Bits empty)
 template<int S>
 constexpr Bits LineFlips(Bits square, Bits own, Bits inner)
 {
-    Bits flips = 0;
-    Bits run = 0;
-    Bits s = square << S;
-    while (s & inner) {
-        run |= s;
-        s <<= S;
+    // The runs next to the square, filled without branches; each counts when the square
+    // beyond its end holds one of ours.
+    Bits up = (square << S) & inner;
+    Bits down = (square >> S) & inner;
+    for (int i = 0; i < 5; ++i) {
+        up |= (up << S) & inner;
+        down |= (down >> S) & inner;
     }
-    if (s & own)
-        flips = run;
-    run = 0;
-    s = square >> S;
-    while (s & inner) {
-        run |= s;
-        s >>= S;
-    }
-    if (s & own)
-        flips |= run;
-    return flips;
+    return ((up << S) & own ? up : 0) | ((down >> S) & own ? down : 0);
 }
 
 // The squares around each square.

@@ -17,9 +17,11 @@ constexpr int kEvaluationLimit = kWinScore - 100;
 // Table entries of exact solves carry this depth; midgame ones their remaining plies.
 constexpr std::int8_t kExactDepth = 127;
 // Below this many empty squares the solve neither asks the table nor sorts by mobility.
-constexpr int kTableFromEmpties = 8;
+constexpr int kTableFromEmpties = 6;
 constexpr int kSortFromEmpties = 6;
-constexpr int kEvaluateFromEmpties = 14;
+// From here on a node first asks the table about its children.
+constexpr int kLookAheadFromEmpties = 9;
+constexpr int kEvaluateFromEmpties = 64;
 // The stability ceiling is worth its fill only with enough empties left and a high alpha.
 constexpr int kStabilityFromEmpties = 10;
 constexpr int kMinimumStableForCut = 20;
@@ -113,7 +115,7 @@ private:
         if ((++m_nodes & kPollMask) == 0) {
             if (m_cancel && m_cancel->load(std::memory_order_relaxed))
                 m_aborted = true;
-            if (m_options.nodeBudget && m_nodes > m_options.nodeBudget)
+            if (m_limit && m_nodes > m_limit)
                 m_aborted = true;
         }
         return m_aborted;
@@ -222,8 +224,8 @@ private:
                 // Fastest first: the reply that leaves the other side fewest moves.
                 const Position &child = m.child;
                 const Bits replies = child.moves();
-                m.key = -16 * Count(replies) - 24 * Count(replies & m_geometry.anchors)
-                    + 4 * staticKey(m.square);
+                m.key = -16 * Count(replies) - 8 * Count(replies & m_geometry.anchors)
+                    + 4 * staticKey(m.square) - Count(child.own & ~m_geometry.playable);
                 if (empties >= kEvaluateFromEmpties)
                     m.key -= Evaluate(m_geometry, child) / 16;
             } else {
@@ -257,6 +259,7 @@ private:
     std::size_t m_mask = 0;
     int m_ways = 1;
     std::uint64_t m_nodes = 0;
+    std::uint64_t m_limit = 0; // 0: none
     bool m_aborted = false;
 };
 
@@ -375,12 +378,18 @@ int Searcher::solve(const Position &p, int alpha, int beta)
         return -solve(p.passed(), -beta, -alpha);
     }
     if (empties >= kStabilityFromEmpties) {
-        // The other side keeps its stable discs: no result above this one is possible.
+        // Stable discs stay: the other side's cap what this side can reach, this side's own
+        // set a floor under it.
         const int squares = Count(m_geometry.playable);
         if (alpha >= squares - 2 * kMinimumStableForCut) {
             const int ceiling = squares - 2 * Count(StableDiscs(m_geometry, p.opp, p.own | p.opp));
             if (ceiling <= alpha)
                 return ceiling;
+        }
+        if (beta <= 2 * kMinimumStableForCut - squares) {
+            const int floor = 2 * Count(StableDiscs(m_geometry, p.own, p.own | p.opp)) - squares;
+            if (floor >= beta)
+                return floor;
         }
     }
     Entry *b = empties >= kTableFromEmpties ? bucket(p) : nullptr;
@@ -390,6 +399,15 @@ int Searcher::solve(const Position &p, int alpha, int beta)
         return value;
     MoveList list;
     const int n = ListMoves(p, moves, list);
+    if (empties >= kLookAheadFromEmpties) {
+        // A child the table already shows bad enough for the other side settles this node.
+        for (int i = 0; i < n; ++i) {
+            const Position &child = list[static_cast<std::size_t>(i)].child;
+            const Entry *c = find(bucket(child), child);
+            if (c && c->depth == kExactDepth && -c->upper >= beta)
+                return -c->upper;
+        }
+    }
     orderSolve(p, list, n, empties, tableMove(e));
 
     const int alphaIn = alpha;
@@ -476,6 +494,7 @@ SearchResult Searcher::run(const Position &p)
     // Midgame iterations: the answer when the solve is not due, and the order (and the
     // fallback) for the solve when it is.
     const int lastDepth = exact ? std::min(m_options.depth, 4) : m_options.depth;
+    m_limit = m_options.nodeBudget;
     for (int depth = 1; depth <= lastDepth; ++depth) {
         const RootAnswer a = root(list, n,
             [&](const Position &c, int lo, int hi) { return midgame(c, depth - 1, lo, hi); });
@@ -488,6 +507,7 @@ SearchResult Searcher::run(const Position &p)
             orderMidgame(list, n, 3, a.square);
     }
     if (exact && !m_aborted) {
+        m_limit = m_options.solveBudget ? m_nodes + m_options.solveBudget : 0;
         const RootAnswer a
             = root(list, n, [&](const Position &c, int lo, int hi) { return solve(c, lo, hi); });
         if (!m_aborted) {

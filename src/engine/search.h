@@ -16,7 +16,10 @@ struct SearchOptions
     int exactFrom = 0; // solve exactly once this many empty squares or fewer remain
     std::size_t tableEntries = std::size_t {1} << 16; // rounded down to a power of two; 0: none
     bool ordering = true; // false: moves in square order, no table move first (for checks)
-    std::uint64_t nodeBudget = 0; // 0: none; when spent, the last finished answer stands
+    // Nodes the midgame iterations, and then the solve, may use (0: no limit). When one is
+    // spent the last finished answer stands.
+    std::uint64_t nodeBudget = 0;
+    std::uint64_t solveBudget = 0;
 };
 
 struct SearchResult

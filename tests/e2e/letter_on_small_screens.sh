@@ -37,49 +37,55 @@ export XDG_RUNTIME_DIR="$work"
 
 # check SIZE WORKAREA_HEIGHT SHOT
 check() {
-    local size=$1 areaHeight=$2 shot=$3 win y h centred bottom
+    local size=$1 areaHeight=$2 shot=$3 win y h centred bottom holder=
     start_xvfb "$size" || fail "Xvfb did not start"
     local width=${size%x*}
+    if [ "$areaHeight" != "${size#*x}" ]; then
+        # What a desktop with a bottom panel announces, there before the program starts. Xvfb
+        # forgets the root's properties when its last client leaves: a client stays connected.
+        xprop -root -spy _NET_WORKAREA >/dev/null 2>&1 &
+        holder=$!
+        xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $width, $areaHeight"
+        wait_until 10 sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, 0, $width, $areaHeight\$'" \
+            || fail "$size: the work area was not set"
+    fi
     "$program" >"$work/out" 2>"$work/err" &
     copy=$!
     [ -n "$(find_window 15 timeout 2 xdotool search --all --pid "$copy" --name 'ﾃｯｺﾛ')" ] \
         || fail "$size: no board window"
-    if [ "$areaHeight" != "${size#*x}" ]; then
-        # What a desktop with a bottom panel announces. Set while the program is connected:
-        # Xvfb forgets the root's properties when its last client leaves.
-        xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, $width, $areaHeight"
-        sleep 0.5
-    fi
     printf 'CHALLENGER,ALPHA,BRAVO,%s' "一局どうですか" >/dev/udp/127.0.0.1/1002 \
         || fail "$size: the letter was not sent"
     win=$(find_window 15 timeout 2 xdotool search --all --pid "$copy" --name '^挑戦状$' | head -1)
     [ -n "$win" ] || fail "$size: no letter window"
-    sleep 0.5
 
     # Sealed: centred in the available area.
-    y=$(field "$win" 'Absolute upper-left Y')
-    h=$(field "$win" Height)
-    centred=$(((areaHeight - 1) / 2 - h / 2))
-    [ "$h" -lt 200 ] || fail "$size: sealed letter is $h high"
-    [ "$y" = "$centred" ] || fail "$size: sealed letter at y=$y, centred is $centred"
+    sealed_in_place() {
+        h=$(field "$win" Height)
+        y=$(field "$win" 'Absolute upper-left Y')
+        centred=$(((areaHeight - 1) / 2 - h / 2))
+        viewable "$win" && [ "$h" -lt 200 ] && [ "$y" = "$centred" ]
+    }
+    wait_until 10 sealed_in_place \
+        || fail "$size: sealed letter $h high at y=$y, centred is $centred"
 
-    # Opened: taller, and moved up just enough to end at the area's bottom edge.
+    # Opened: taller, and moved up just enough to end at the area's bottom edge (or left where
+    # it is when it fits).
     xdotool mousemove --window "$win" 189 88 click 1
-    for _ in $(seq 100); do
-        [ "$(field "$win" Height)" -gt 400 ] && break
-        sleep 0.1
-    done
-    sleep 0.5
-    h=$(field "$win" Height)
-    y=$(field "$win" 'Absolute upper-left Y')
-    [ "$h" -gt 400 ] || fail "$size: the letter did not open (height $h)"
-    bottom=$((y + h))
-    if [ $((centred + h)) -le "$areaHeight" ]; then
-        [ "$y" = "$centred" ] || fail "$size: opened letter moved to y=$y though it fitted"
-    else
-        [ "$bottom" = "$areaHeight" ] \
-            || fail "$size: opened letter spans y=$y..$bottom, the area ends at $areaHeight"
-    fi
+    opened_in_place() {
+        h=$(field "$win" Height)
+        y=$(field "$win" 'Absolute upper-left Y')
+        bottom=$((y + h))
+        [ "$h" -gt 400 ] || return 1
+        if [ $((centred + h)) -le "$areaHeight" ]; then
+            [ "$y" = "$centred" ]
+        else
+            [ "$bottom" = "$areaHeight" ]
+        fi
+    }
+    wait_until 10 opened_in_place || {
+        [ "$h" -gt 400 ] || fail "$size: the letter did not open (height $h)"
+        fail "$size: opened letter spans y=$y..$bottom; centred at $centred, the area ends at $areaHeight"
+    }
     [ "$y" -ge 0 ] || fail "$size: opened letter above the screen (y=$y)"
     echo "$size, available height $areaHeight: sealed at y=$centred, opened ${h} px high at y=$y"
     [ -n "$shot" ] && { import -window root "$artefacts/$shot" || fail "screenshot $shot"; }
@@ -87,6 +93,7 @@ check() {
     kill -9 "$copy"
     wait "$copy" 2>/dev/null
     copy=
+    [ -n "$holder" ] && { kill "$holder"; wait "$holder" 2>/dev/null; }
     kill "$xvfb_pid"
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=

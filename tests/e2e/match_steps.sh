@@ -21,10 +21,17 @@ wait_cells() { # host expected [seconds]
     done
     fail "${hosts[$1]} shows $seen, expected $2 after moves ${moves[*]:-}"
 }
+shown_windows() { # host: how many windows are shown on its screen
+    on "$1" timeout 5 xdotool search --onlyvisible --name '' 2>/dev/null | wc -l
+}
+more_shown() { [ "$(shown_windows "$1")" -gt "$2" ]; } # host count
 menu_key() { # host letter key: on host's board, the menu of Alt+letter and its item's key
+    local before
     on "$1" xdotool windowfocus --sync "${board[$1]}" 2>/dev/null
+    before=$(shown_windows "$1")
     on "$1" xdotool key --clearmodifiers "alt+$2"
-    sleep 0.3
+    # The item's key goes to the menu once it is shown.
+    wait_until 20 more_shown "$1" "$before" || fail "${hosts[$1]}: the menu of Alt+$2 did not open"
     on "$1" xdotool key "$3"
 }
 # open_challenge_window: host 0's 挑戦状 from its menu; its id in $challenge
@@ -35,6 +42,13 @@ open_challenge_window() {
 }
 window_named() { # host name: the newest visible window of that caption
     find_window 15 on "$1" timeout 2 xdotool search --onlyvisible --name "$2" | tail -1
+}
+# row_shows WINDOW ROW: whether that row of host 0's challenge window's list has text on it
+row_shows() {
+    local mean
+    mean=$(on 0 import -window "$1" -crop "200x11+18+$((17 + $2 * 15))" +repage png:- 2>/dev/null \
+        | convert png:- -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
+    [ -n "$mean" ] && awk -v m="$mean" 'BEGIN { exit !(m < 0.98) }'
 }
 click() { # host window x y
     on "$1" xdotool mousemove --window "$2" "$3" "$4" click 1

@@ -110,6 +110,11 @@ wait_until 10 viewable "$board" || fail "board not shown"
 on_a xdotool windowmove --sync "$board" $(((1024 - 183) / 2)) $(((768 - 230) / 2))
 sleep 0.5
 
+# first_shown: how many windows of the first copy are shown; menu_shown COUNT: more than that,
+# a menu among them (the item's key goes to it once it is shown).
+first_shown() { on_a timeout 5 xdotool search --all --pid "$first" --onlyvisible --name '' 2>/dev/null | wc -l; }
+menu_shown() { [ "$(first_shown)" -gt "$1" ]; }
+
 # 1. Keep-on-top: the other program, activated, stays below the board.
 on_a xdotool windowactivate "$other" 2>/dev/null
 wait_until 10 active "$other" || fail "the other program's window was not activated"
@@ -118,8 +123,9 @@ echo "the board stays above another program's active window"
 
 # 2. The challenge window, found BRAVO: above the board.
 on_a xdotool windowactivate --sync "$board" 2>/dev/null
+shown=$(first_shown)
 on_a xdotool key --clearmodifiers alt+f
-sleep 0.5
+wait_until 20 menu_shown "$shown" || fail "the File menu did not open"
 on_a xdotool key c
 challenge=$(find_window 15 on_a timeout 2 xdotool search --all --pid "$first" --onlyvisible --name '^挑戦状$' | head -1)
 [ -n "$challenge" ] || fail "no challenge window"
@@ -209,8 +215,9 @@ second_copy() { # what: one launch of a second copy, and its box closed again
 second_copy "kept on top" on_top
 # 常に手前に表示, the Setting menu's first item, turned off.
 on_a xdotool windowactivate --sync "$board" 2>/dev/null
+shown=$(first_shown)
 on_a xdotool key --clearmodifiers alt+s
-sleep 0.5
+wait_until 20 menu_shown "$shown" || fail "the Setting menu did not open"
 on_a xdotool key Return
 on_a xdotool windowactivate "$other" 2>/dev/null
 wait_until 10 above "$board" "$other" || fail "the board stays above the other program after 常に手前に表示"

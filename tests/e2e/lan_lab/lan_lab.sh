@@ -112,13 +112,6 @@ find_board() { # host
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# row_shows WINDOW ROW: whether that row of the challenge window's list has text on it
-row_shows() {
-    local mean
-    mean=$(on 0 import -window "$1" -crop "200x11+18+$((17 + $2 * 15))" +repage png:- 2>/dev/null \
-        | convert png:- -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
-    [ -n "$mean" ] && awk -v m="$mean" 'BEGIN { exit !(m < 0.98) }'
-}
 
 open_challenge() { # label: opens alpha's 挑戦状, waits for bravo in its list, prints the time
     local opened listed

@@ -7,6 +7,7 @@
 #   two_addresses.sh <peer_tool>
 set -u
 . "$(dirname "$0")/../netns.sh"
+. "$(dirname "$0")/../x_session.sh" # wait_until
 tool=$1
 skip=77
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: network namespaces need root"; exit $skip; }
@@ -37,9 +38,22 @@ ip -n "${ns[1]}" addr add 10.78.0.3/24 dev "rb$tag"
 run() {
     printf '127.0.0.1 localhost\n' >"/etc/netns/${ns[0]}/hosts"
     for a in "$@"; do printf '%s BRAVO\n' "$a" >>"/etc/netns/${ns[0]}/hosts"; done
+    # BRAVO hears the challenge before it replies.
+    rm -f "$work/heard"
+    ip netns exec "${ns[1]}" python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("0.0.0.0", 1002))
+print("listening", flush=True)
+while b"CHALLENGER" not in s.recv(65536):
+    pass
+print("CHALLENGER", flush=True)' >"$work/heard" 2>&1 &
+    local listener=$!
+    wait_until 20 grep -q listening "$work/heard" || fail "BRAVO does not listen"
     ip netns exec "${ns[0]}" "$tool" challenge ALPHA BRAVO 4 >"$work/out" 2>"$work/err" &
     local challenger=$!
-    sleep 1.5
+    wait_until 20 grep -q CHALLENGER "$work/heard" || { kill "$listener"; fail "BRAVO heard no challenge"; }
+    wait "$listener"
     ip netns exec "${ns[1]}" "$tool" send 10.78.0.3 1001 10.78.0.1 1002 \
         'RESPONSE,ALPHA,BRAVO,1,1,1,' 5 || fail "BRAVO could not send"
     wait "$challenger" || fail "the challenger failed"

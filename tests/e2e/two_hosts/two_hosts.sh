@@ -90,7 +90,7 @@ done
 
 # --- discovery, the letter and the reply ---
 open_challenge_window || fail "ALPHA's challenge window did not open"
-sleep 1 # BRAVO answers RUNNING
+wait_until 30 row_shows "$challenge" 0 || fail "ALPHA's 挑戦状 does not list BRAVO"
 challenge_and_accept
 
 # --- the match: BRAVO plays red (side 1), ALPHA white ---
