@@ -4,9 +4,11 @@
 #include "bind_failure_text.h"
 #include "board_cells.h"
 #include "computer_name.h"
+#include "engine.h"
 #include "frm_about.h"
 #include "frm_msg_board.h"
 #include "game_texts.h"
+#include "hint_search.h"
 #include "japanese_fonts.h"
 #include "menu_bar_style.h"
 #include "message_box.h"
@@ -106,6 +108,12 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     setStatusBar(bar);
 
     mNotices = new SpokenNotices(this);
+    mHintSearch = new HintSearch(
+        [](const Grid &grid, std::int16_t side, const std::atomic<bool> &cancel) {
+            return engine::ChooseMove(grid, side, engine::kMasterLevel, &cancel).cell;
+        },
+        this);
+    connect(mHintSearch, &HintSearch::found, this, &frmBoard::showHint);
     mSpeech.setSingleShot(true);
     connect(&mSpeech, &QTimer::timeout, this, &frmBoard::speakWhenIdle);
 
@@ -137,6 +145,8 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
 
 frmBoard::~frmBoard()
 {
+    // Before any widget goes: the search's thread ends here.
+    mHintSearch->cancel();
     if (CurrentBoardDisplay() == mCells)
         SetBoardDisplay(nullptr);
 }
@@ -154,6 +164,9 @@ void frmBoard::buildMenus()
     mUndo = AddItem(file, "Menu_File_Undo", QStringLiteral("待った(&U)"));
     mUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mUndo->setEnabled(false);
+    mHint = AddItem(file, "Menu_File_Hint", QStringLiteral("ヒント(&H)"));
+    mHint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    mHint->setEnabled(false);
     AddSeparator(file, "Menu_File_Dummy1");
     mChallenge = AddItem(file, "Menu_File_Challenge", QStringLiteral("挑戦状(&C)..."));
     AddSeparator(file, "Menu_File_Dummy2");
@@ -205,6 +218,7 @@ void frmBoard::buildMenus()
     connect(mStop, &QAction::triggered, this, [this] { mController.Menu_File_Stop_Click(); });
     connect(mUndo, &QAction::triggered, this, [this] { mController.Menu_File_Undo_Click(); });
     connect(mMarks, &QAction::triggered, this, &frmBoard::Menu_Setting_Marks_Click);
+    connect(mHint, &QAction::triggered, this, &frmBoard::Menu_File_Hint_Click);
     connect(mChallenge, &QAction::triggered, this, &frmBoard::Menu_File_Challenge_Click);
     connect(end, &QAction::triggered, this, &QWidget::close);
     connect(mViewtop, &QAction::triggered, this, &frmBoard::Menu_Setting_Viewtop_Click);
@@ -324,8 +338,12 @@ void frmBoard::reportMove(std::int16_t side, std::int16_t index, std::int16_t tu
 
 void frmBoard::showLegalMoves(std::int16_t side, const std::vector<std::int16_t> &cells)
 {
+    // Any change of the position or the turn: the hint is of the one before.
+    mHintSearch->cancel();
+    mHintCell = 0;
     mMovingSide = side;
     mLegalCells = cells;
+    mHint->setEnabled(side != 0 && !IsMatchPlayerType(mController.playerType()));
     showMarks();
     if (side != 0 && mMarks->isChecked()) {
         mCommentary.addToTurn(MoveCountText(static_cast<int>(cells.size())));
@@ -344,7 +362,28 @@ void frmBoard::reportTakeBack(int moves)
 void frmBoard::showMarks()
 {
     mCells->setMoveMarks(
-        mMarks->isChecked() && mMovingSide != 0 ? mLegalCells : std::vector<std::int16_t> {}, 0);
+        mMarks->isChecked() && mMovingSide != 0 ? mLegalCells : std::vector<std::int16_t> {},
+        mHintCell);
+}
+
+void frmBoard::Menu_File_Hint_Click()
+{
+    if (mMovingSide == 0 || IsMatchPlayerType(mController.playerType()))
+        return;
+    // The board stays live: a move played meanwhile cancels the search.
+    mHintSearch->start(gintBoard, mMovingSide);
+}
+
+void frmBoard::showHint(std::int16_t cell)
+{
+    if (mMovingSide == 0 || cell < 1 || cell > kCellCount)
+        return;
+    mHintCell = cell;
+    showMarks();
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    ConvertPos(x, y, cell, 2);
+    mNotices->say(QString::fromUtf8(HintText(x, y)));
 }
 
 void frmBoard::Menu_Setting_Marks_Click()

@@ -19,6 +19,7 @@
 #include <vector>
 
 class BoardCells;
+class HintSearch;
 class QAction;
 class QLabel;
 class SpokenNotices;
@@ -59,6 +60,9 @@ public:
     void Menu_File_Challenge_Click();
     void Menu_Setting_Viewtop_Click();
     void Menu_Setting_Marks_Click();
+    void Menu_File_Hint_Click();
+    // The hint's search, a seam for the tests that replace its chooser.
+    HintSearch &hintSearch() { return *mHintSearch; }
     void Menu_Help_Verinfo_Click();
 
 protected:
@@ -75,6 +79,7 @@ private:
     void speakNow();
     // The marks the cells show now: the legal moves when chosen, the hint.
     void showMarks();
+    void showHint(std::int16_t cell);
 
     GameController mController;
     BoardCells *mCells = nullptr;
@@ -85,6 +90,9 @@ private:
     QAction *mViewtop = nullptr;
     QAction *mUndo = nullptr;
     QAction *mMarks = nullptr;
+    QAction *mHint = nullptr;
+    HintSearch *mHintSearch = nullptr;
+    std::int16_t mHintCell = 0;
     std::array<QAction *, kMenuPlayerTypeCount> mPlayerTypes {};
     std::array<QAction *, kPatternCount> mPatternTypes {};
     std::unique_ptr<LanPlay> mLan;
