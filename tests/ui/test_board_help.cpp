@@ -131,8 +131,11 @@ void TestBoardHelp::verifyMarks(std::int16_t side, const QString &artefact)
         BoardCell *cell = Cells(mBoard)->cell(index);
         if (cell->isHidden())
             continue;
-        // The cell's inside, within its one-pixel border, in device pixels.
-        const QRect logical(cell->mapTo(mBoard, QPoint(1, 1)), cell->size() - QSize(2, 2));
+        // The cell's inside, within its border (one pixel at 100 %, scaled with the board), in
+        // device pixels.
+        const int border = std::max(1, cell->width() / BoardCell::kSize);
+        const QRect logical(cell->mapTo(mBoard, QPoint(border, border)),
+            cell->size() - QSize(2 * border, 2 * border));
         const QRect face(std::lround(logical.left() * ratio), std::lround(logical.top() * ratio),
             std::lround(logical.width() * ratio), std::lround(logical.height() * ratio));
         const MarkSeen seen = MarkIn(shot, face);
@@ -174,10 +177,13 @@ void TestBoardHelp::marksShowWhereTheSideToMoveMayPlay_data()
 {
     QTest::addColumn<int>("pattern");
     QTest::addColumn<bool>("dark");
-    for (int pattern = 1; pattern <= 4; ++pattern)
-        for (bool dark : {false, true})
-            QTest::addRow("pattern %d, %s palette", pattern, dark ? "dark" : "light")
-                << pattern << dark;
+    QTest::addColumn<int>("percent");
+    for (int percent : {100, 200})
+        for (int pattern = 1; pattern <= 4; ++pattern)
+            for (bool dark : {false, true})
+                QTest::addRow("pattern %d, %s palette, board at %d %%", pattern,
+                    dark ? "dark" : "light", percent)
+                    << pattern << dark << percent;
 }
 
 // Two players: red's marks on the pattern's start, white's after red's first move.
@@ -185,17 +191,26 @@ void TestBoardHelp::marksShowWhereTheSideToMoveMayPlay()
 {
     QFETCH(int, pattern);
     QFETCH(bool, dark);
+    QFETCH(int, percent);
     if (dark)
         QApplication::setPalette(DarkPalette());
+    if (percent != 100) {
+        QAction *size = item(qPrintable(QStringLiteral("Menu_Setting_Size%1").arg(percent)));
+        QVERIFY(size);
+        if (!size->isEnabled())
+            QSKIP("the screen is too small for this size");
+        size->trigger();
+    }
     item("Menu_Setting_Marks")->trigger();
     QVERIFY(item("Menu_Setting_Marks")->isChecked());
     item(qPrintable(QStringLiteral("Menu_Setting_Player_Type3")))->trigger();
     item(qPrintable(QStringLiteral("Menu_Setting_Pattern_Type%1").arg(pattern)))->trigger();
     item("Menu_File_Start")->trigger();
-    const QString name = QStringLiteral("marks-%1-%2-x%3")
+    const QString name = QStringLiteral("marks-%1-%2-x%3-%4")
                              .arg(pattern)
                              .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                             .arg(mBoard->devicePixelRatioF());
+                             .arg(mBoard->devicePixelRatioF())
+                             .arg(percent);
     verifyMarks(1, name + QStringLiteral("-red"));
     const std::int16_t first = LegalCells(1, 2).back();
     QTest::mouseClick(Cells(mBoard)->cell(first), Qt::LeftButton);
