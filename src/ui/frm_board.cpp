@@ -4,9 +4,11 @@
 #include "bind_failure_text.h"
 #include "board_cells.h"
 #include "computer_name.h"
+#include "engine.h"
 #include "frm_about.h"
 #include "frm_msg_board.h"
 #include "game_texts.h"
+#include "hint_search.h"
 #include "japanese_fonts.h"
 #include "menu_bar_style.h"
 #include "message_box.h"
@@ -17,12 +19,14 @@
 #include "program_icon.h"
 #include "spoken_notice.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -106,18 +110,24 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     setStatusBar(bar);
 
     mNotices = new SpokenNotices(this);
+    mHintSearch = new HintSearch(
+        [](const Grid &grid, std::int16_t side, const std::atomic<bool> &cancel) {
+            return engine::ChooseMove(grid, side, engine::kMasterLevel, &cancel).cell;
+        },
+        this);
+    connect(mHintSearch, &HintSearch::found, this, &frmBoard::showHint);
     mSpeech.setSingleShot(true);
     connect(&mSpeech, &QTimer::timeout, this, &frmBoard::speakWhenIdle);
 
     buildMenus();
-    setFixedSize(
-        BoardCells::kWidth, menuBar()->sizeHint().height() + BoardCells::kHeight + kStatusHeight);
+    mMenuBarAt100 = menuBar()->sizeHint().height();
+    setFixedSize(BoardCells::kWidth, mMenuBarAt100 + BoardCells::kHeight + kStatusHeight);
 
     // Load.
     SetBoardDisplay(mCells);
     gstrCompName = ReadComputerName();
     mLan = std::make_unique<LanPlay>(
-        mController, [this] { frmMsgBoard::showDefault(this); }, ports);
+        mController, [this] { frmMsgBoard::showDefault(this, mPercent); }, ports);
     mLan->windows().setOwner(this);
     gblnViewTop = true;
     setTopmost(true);
@@ -137,6 +147,8 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
 
 frmBoard::~frmBoard()
 {
+    // Before any widget goes: the search's thread ends here.
+    mHintSearch->cancel();
     if (CurrentBoardDisplay() == mCells)
         SetBoardDisplay(nullptr);
 }
@@ -154,6 +166,9 @@ void frmBoard::buildMenus()
     mUndo = AddItem(file, "Menu_File_Undo", QStringLiteral("待った(&U)"));
     mUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mUndo->setEnabled(false);
+    mHint = AddItem(file, "Menu_File_Hint", QStringLiteral("ヒント(&H)"));
+    mHint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    mHint->setEnabled(false);
     AddSeparator(file, "Menu_File_Dummy1");
     mChallenge = AddItem(file, "Menu_File_Challenge", QStringLiteral("挑戦状(&C)..."));
     AddSeparator(file, "Menu_File_Dummy2");
@@ -196,6 +211,7 @@ void frmBoard::buildMenus()
     // Off at every start, like the other settings.
     mMarks = AddCheckItem(
         setting, QStringLiteral("Menu_Setting_Marks"), QStringLiteral("置ける場所を表示(&M)"));
+    buildSizeMenu(setting);
 
     QMenu *help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("Menu_Help"));
@@ -205,6 +221,7 @@ void frmBoard::buildMenus()
     connect(mStop, &QAction::triggered, this, [this] { mController.Menu_File_Stop_Click(); });
     connect(mUndo, &QAction::triggered, this, [this] { mController.Menu_File_Undo_Click(); });
     connect(mMarks, &QAction::triggered, this, &frmBoard::Menu_Setting_Marks_Click);
+    connect(mHint, &QAction::triggered, this, &frmBoard::Menu_File_Hint_Click);
     connect(mChallenge, &QAction::triggered, this, &frmBoard::Menu_File_Challenge_Click);
     connect(end, &QAction::triggered, this, &QWidget::close);
     connect(mViewtop, &QAction::triggered, this, &frmBoard::Menu_Setting_Viewtop_Click);
@@ -293,7 +310,7 @@ void frmBoard::setMenuChecked(MenuItem item, std::int16_t index, bool checked)
 void frmBoard::showBanner(const std::string &text, int intervalMs)
 {
     mCommentary.addPass(text);
-    frmMsgBoard::showText(this, FromUtf8(text), intervalMs);
+    frmMsgBoard::showText(this, FromUtf8(text), intervalMs, mPercent);
 }
 
 void frmBoard::showMessageBox(const std::string &text, MessageIcon icon)
@@ -312,7 +329,8 @@ void frmBoard::showMessageBox(const std::string &text, MessageIcon icon)
     case MessageIcon::Information:
         break;
     }
-    ShowMessageBox(this, FromUtf8(text), shown);
+    ShowMessageBox(this, FromUtf8(text), shown, BoxBlocks::Nothing, BoxStacking::OverOwner,
+        ScaleFactor(mPercent));
 }
 
 void frmBoard::reportMove(std::int16_t side, std::int16_t index, std::int16_t turned)
@@ -324,8 +342,12 @@ void frmBoard::reportMove(std::int16_t side, std::int16_t index, std::int16_t tu
 
 void frmBoard::showLegalMoves(std::int16_t side, const std::vector<std::int16_t> &cells)
 {
+    // Any change of the position or the turn: the hint is of the one before.
+    mHintSearch->cancel();
+    mHintCell = 0;
     mMovingSide = side;
     mLegalCells = cells;
+    mHint->setEnabled(side != 0 && !IsMatchPlayerType(mController.playerType()));
     showMarks();
     if (side != 0 && mMarks->isChecked()) {
         mCommentary.addToTurn(MoveCountText(static_cast<int>(cells.size())));
@@ -344,7 +366,28 @@ void frmBoard::reportTakeBack(int moves)
 void frmBoard::showMarks()
 {
     mCells->setMoveMarks(
-        mMarks->isChecked() && mMovingSide != 0 ? mLegalCells : std::vector<std::int16_t> {}, 0);
+        mMarks->isChecked() && mMovingSide != 0 ? mLegalCells : std::vector<std::int16_t> {},
+        mHintCell);
+}
+
+void frmBoard::Menu_File_Hint_Click()
+{
+    if (mMovingSide == 0 || IsMatchPlayerType(mController.playerType()))
+        return;
+    // The board stays live: a move played meanwhile cancels the search.
+    mHintSearch->start(gintBoard, mMovingSide);
+}
+
+void frmBoard::showHint(std::int16_t cell)
+{
+    if (mMovingSide == 0 || cell < 1 || cell > kCellCount)
+        return;
+    mHintCell = cell;
+    showMarks();
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    ConvertPos(x, y, cell, 2);
+    mNotices->say(QString::fromUtf8(HintText(x, y)));
 }
 
 void frmBoard::Menu_Setting_Marks_Click()
@@ -390,6 +433,10 @@ void frmBoard::Menu_File_Challenge_Click()
 void frmBoard::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (windowHandle())
+        connect(windowHandle(), &QWindow::screenChanged, this, &frmBoard::offerSizesThatFit,
+            Qt::UniqueConnection);
+    offerSizesThatFit();
     // Posted from the first show, not from the constructor: the start position yields to
     // window events, and the box would come up there, over a board not yet drawn or shown.
     if (!mPortsReported && !mLan->link().isBound()) {
@@ -421,4 +468,91 @@ void frmBoard::closeEvent(QCloseEvent *event)
     // Whatever is running (a move, a message box), the program ends here.
     event->accept();
     ExitProgram(0);
+}
+
+void frmBoard::buildSizeMenu(QMenu *setting)
+{
+    QMenu *sizes = setting->addMenu(QStringLiteral("盤の大きさ(&Z)"));
+    sizes->setObjectName(QStringLiteral("Menu_Setting_Size"));
+    // The mnemonic on a digit of each caption, none twice.
+    const QString captions[] = {QStringLiteral("&100 %"), QStringLiteral("1&50 %"),
+        QStringLiteral("&200 %"), QStringLiteral("&300 %")};
+    for (std::size_t i = 0; i < kBoardPercents.size(); ++i) {
+        const int percent = kBoardPercents[i];
+        QAction *item
+            = AddCheckItem(sizes, QStringLiteral("Menu_Setting_Size%1").arg(percent), captions[i]);
+        item->setProperty("percent", percent);
+        item->setChecked(percent == mPercent);
+        connect(item, &QAction::triggered, this, [this, percent] { setBoardPercent(percent); });
+        mSizes[i] = item;
+    }
+    connect(sizes, &QMenu::aboutToShow, this, &frmBoard::offerSizesThatFit);
+}
+
+void frmBoard::offerSizesThatFit()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    const auto fits
+        = BoardPercentsThatFit(shownOn->availableGeometry().size(), frame, mMenuBarAt100);
+    int largest = kNormalBoardPercent;
+    bool currentFits = true;
+    for (std::size_t i = 0; i < kBoardPercents.size(); ++i) {
+        mSizes[i]->setEnabled(fits[i]);
+        if (fits[i])
+            largest = kBoardPercents[i];
+        else if (kBoardPercents[i] == mPercent)
+            currentFits = false;
+    }
+    if (!currentFits)
+        setBoardPercent(largest);
+}
+
+void frmBoard::setBoardPercent(int percent)
+{
+    if (std::find(kBoardPercents.begin(), kBoardPercents.end(), percent) == kBoardPercents.end())
+        return;
+    for (QAction *item : mSizes)
+        item->setChecked(item->property("percent").toInt() == percent);
+    if (percent == mPercent)
+        return;
+    mPercent = percent;
+    const qreal factor = ScaleFactor(percent);
+    QFont font = BoardFont();
+    if (percent != kNormalBoardPercent)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    setFont(font);
+    // The menus are windows of their own, in the application's font unless given one.
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>()) {
+        if (percent == kNormalBoardPercent) {
+            menu->setFont(QFont());
+            continue;
+        }
+        QFont menuFont = QApplication::font(menu);
+        menuFont.setPointSizeF(menuFont.pointSizeF() * factor);
+        menu->setFont(menuFont);
+    }
+    mCells->setPercent(percent);
+    statusBar()->setFixedHeight(ScaledPixels(kStatusHeight, percent));
+    mStatus->setIndent(ScaledPixels(2, percent));
+    setFixedSize(BoardClientSize(percent, menuBar()->sizeHint().height()));
+    keepOnScreen();
+}
+
+void frmBoard::keepOnScreen()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn || !isVisible())
+        return;
+    // The window grows to the right and down from where it is; what would leave the screen
+    // comes back onto it, the top left corner last.
+    const QRect area = shownOn->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size() + size();
+    QPoint at = frameGeometry().topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    if (at != frameGeometry().topLeft())
+        move(at);
 }

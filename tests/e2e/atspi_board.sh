@@ -1,13 +1,15 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # The real program as a screen reader meets it: its own Xvfb, session bus and AT-SPI bus, and a
-# pyatspi client that reads the board and plays a whole game by the keyboard.
-#   atspi_board.sh <tekkoro> <artefact folder>
+# pyatspi client that reads the board and plays a whole game by the keyboard (or another client
+# of this folder, given third).
+#   atspi_board.sh <tekkoro> <artefact folder> [client.py]
 set -u
 here=$(dirname "$0")
 . "$here/x_session.sh"
 program=$1
 artefacts=$2
+client=${3:-atspi_board.py}
 mkdir -p "$artefacts"
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || ! command -v dbus-run-session >/dev/null \
     || [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
@@ -47,8 +49,8 @@ fi
     trap "kill -9 $pid 2>/dev/null" EXIT
     win=$(find_window 60 timeout 2 xdotool search --all --pid "$pid" --name "ﾃｯｺﾛ" | head -1)
     [ -n "$win" ] || { echo "FAIL: no board window" >&2; cat "$4/program.err" >&2; exit 1; }
-    /usr/bin/python3 "$1/atspi_board.py" "$pid" "$win" "$3"
+    /usr/bin/python3 "$1/$5" "$pid" "$win" "$3"
     code=$?
     [ $code = 0 ] || cat "$4/program.err" >&2
     exit $code
-' atspi "$here" "$program" "$artefacts" "$work"
+' atspi "$here" "$program" "$artefacts" "$work" "$client"

@@ -5,6 +5,8 @@
 // screen reader; and a take-back (待った) through its shortcut.
 #include "board.h"
 #include "board_cells.h"
+#include "engine.h"
+#include "hint_search.h"
 #include "move_history.h"
 #include "painted.h"
 #include "shown_board.h"
@@ -13,8 +15,10 @@
 #include <QAction>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -77,6 +81,8 @@ private slots:
     void marksOnlyOnAHumansUnlockedTurn();
     void namesAndTheTurnNoticeTellTheMarks();
     void takeBackByItsShortcut();
+    void hintShowsTheMastersMove();
+    void hintNeverHoldsTheWindow();
 
 private:
     QAction *item(const char *name) const
@@ -291,6 +297,130 @@ void TestBoardHelp::takeBackByItsShortcut()
         qPrintable(shownNotices().join(QLatin1Char('|'))));
     QVERIFY2(!undo->isEnabled(), "nothing is left to take back");
     QVERIFY(Cells(mBoard)->cellsEnabled());
+}
+
+// The hint: the master level's move for the side to move, shown as a ring and said; gone at
+// the next move.
+void TestBoardHelp::hintShowsTheMastersMove()
+{
+    item("Menu_File_Start")->trigger();
+    QAction *hint = item("Menu_File_Hint");
+    QCOMPARE(hint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    QVERIFY(hint->isEnabled());
+    const Grid position = gintBoard;
+    QTest::keyClick(mBoard, Qt::Key_H, Qt::ControlModifier);
+    const auto hinted = [this] {
+        for (int index = 1; index <= 64; ++index)
+            if (Cells(mBoard)->cell(index)->hintMarked())
+                return index;
+        return 0;
+    };
+    QTRY_VERIFY(hinted() != 0);
+    const std::int16_t master = engine::ChooseMove(position, 1, engine::kMasterLevel).cell;
+    QCOMPARE(hinted(), int {master});
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t cell = master;
+    ConvertPos(x, y, cell, 2);
+    QTRY_VERIFY2(shownNotices().contains(QStringLiteral("ヒントは %1 の %2 です．").arg(x).arg(y)),
+        qPrintable(shownNotices().join(QLatin1Char('|'))));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(Cells(mBoard)->cell(master))->text(QAccessible::Name),
+        QStringLiteral("%1 の %2、空き、ヒント").arg(x).arg(y));
+
+    // The ring: green round the cell's centre, in this cell only, drawn at the screen's scale.
+    const QImage shot = mBoard->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    shot.save(QStringLiteral(TEKKORO_ARTEFACTS "/hint-x%1.png").arg(ratio));
+    for (int index = 1; index <= 64; ++index) {
+        BoardCell *c = Cells(mBoard)->cell(index);
+        const QRect logical(c->mapTo(mBoard, QPoint(1, 1)), c->size() - QSize(2, 2));
+        const QRect face(std::lround(logical.left() * ratio), std::lround(logical.top() * ratio),
+            std::lround(logical.width() * ratio), std::lround(logical.height() * ratio));
+        double green = 0;
+        double sx = 0;
+        double sy = 0;
+        for (int py = face.top(); py <= face.bottom(); ++py)
+            for (int px = face.left(); px <= face.right(); ++px) {
+                const QRgb p = shot.pixel(px, py);
+                const double share = qRed(p) < 64 && qBlue(p) < 64 ? qGreen(p) / 255.0 : 0.0;
+                green += share;
+                sx += (px + 0.5) * share;
+                sy += (py + 0.5) * share;
+            }
+        if (index != master) {
+            QVERIFY2(green < 1, qPrintable(QStringLiteral("cell %1 shows green").arg(index)));
+            continue;
+        }
+        // A ring of 35 % of the face's width in radius, a tenth of it wide.
+        const double expected = 2 * M_PI * 0.35 * face.width() * 0.1 * face.width();
+        QVERIFY2(green > 0.85 * expected && green < 1.15 * expected,
+            qPrintable(QStringLiteral("%1 green for a ring of %2").arg(green).arg(expected)));
+        const QPointF centre = QRectF(face).center();
+        QVERIFY(
+            std::abs(sx / green - centre.x()) <= 0.5 && std::abs(sy / green - centre.y()) <= 0.5);
+    }
+
+    // The next move takes it away, whichever move it is.
+    const std::vector<std::int16_t> legal = LegalCells(1, 2);
+    const std::int16_t other = legal.front() != master ? legal.front() : legal.back();
+    QTest::mouseClick(Cells(mBoard)->cell(other), Qt::LeftButton);
+    QCOMPARE(hinted(), 0);
+    QVERIFY(hint->isEnabled()); // red's turn again, after the computer's answer
+}
+
+// The search runs off the window's thread: the window goes on handling events; a move made
+// meanwhile cancels it, and so does closing the window, whose end waits for the thread.
+void TestBoardHelp::hintNeverHoldsTheWindow()
+{
+    struct Probe
+    {
+        std::atomic<bool> running {false};
+        std::atomic<bool> sawCancel {false};
+        std::atomic<bool> returned {false};
+        std::atomic<bool> onWindowThread {false};
+    };
+    auto probe = std::make_shared<Probe>();
+    const std::thread::id windowThread = std::this_thread::get_id();
+    const auto blocking = [probe, windowThread](const Grid &, std::int16_t,
+                              const std::atomic<bool> &cancel) -> std::int16_t {
+        probe->onWindowThread = std::this_thread::get_id() == windowThread;
+        probe->running = true;
+        while (!cancel.load())
+            std::this_thread::yield();
+        probe->sawCancel = true;
+        probe->returned = true;
+        return 20; // a legal cell, never to be shown
+    };
+    mBoard->hintSearch().setChooser(blocking);
+    int found = 0;
+    connect(&mBoard->hintSearch(), &HintSearch::found, this, [&] { ++found; });
+    item("Menu_File_Start")->trigger();
+
+    item("Menu_File_Hint")->trigger();
+    QTRY_VERIFY(probe->running.load());
+    QVERIFY(!probe->onWindowThread.load());
+    bool timerFired = false;
+    QTimer::singleShot(0, this, [&] { timerFired = true; });
+    QTRY_VERIFY(timerFired); // the window's events go on during the search
+    QVERIFY(!probe->returned.load());
+    QTest::mouseClick(Cells(mBoard)->cell(27), Qt::LeftButton);
+    QVERIFY(probe->sawCancel.load());
+    QCoreApplication::processEvents();
+    QCOMPARE(found, 0);
+    for (int index = 1; index <= 64; ++index)
+        QVERIFY(!Cells(mBoard)->cell(index)->hintMarked());
+
+    // Again, and the window goes while the search runs.
+    probe->running = false;
+    probe->sawCancel = false;
+    probe->returned = false;
+    item("Menu_File_Hint")->trigger();
+    QTRY_VERIFY(probe->running.load());
+    mFixture->window.reset();
+    mBoard = nullptr;
+    QVERIFY(probe->sawCancel.load());
+    QVERIFY(probe->returned.load());
 }
 
 QTEST_MAIN(TestBoardHelp)
