@@ -6,12 +6,15 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -84,7 +87,6 @@ void PaintHintMark(QPainter &painter, const QRect &cell)
 BoardCell::BoardCell(int index, QWidget *parent) : QWidget(parent), mIndex(index)
 {
     setObjectName(QStringLiteral("picBoard%1").arg(index));
-    setFixedSize(kSize, kSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     mAnnouncedName = accessibleCellName();
 }
@@ -153,6 +155,13 @@ void BoardCell::announceName()
 
 namespace {
 
+// Rounds a place on the device half up, also where a cell painted alone starts half a pixel
+// before its widget, so that it meets the pixels it meets on the board.
+qreal HalfUp(qreal place)
+{
+    return std::floor(place + 0.5);
+}
+
 // A cell's border on the device: edges placed on whole device pixels and equally wide. At a
 // scale such as 1.25 a one-pixel pen would land on one pixel here and on two there; a
 // neighbour that shares an edge finds it on the same pixels, since both round the same place.
@@ -163,10 +172,10 @@ public:
         : mToLogical(painter.deviceTransform().inverted()), mWidth(std::max(1.0, std::floor(ratio)))
     {
         const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
-        mLeft = std::round(origin.x());
-        mTop = std::round(origin.y());
-        mRight = std::round(origin.x() + (size - 1) * ratio);
-        mBottom = std::round(origin.y() + (size - 1) * ratio);
+        mLeft = HalfUp(origin.x());
+        mTop = HalfUp(origin.y());
+        mRight = HalfUp(origin.x() + (size - 1) * ratio);
+        mBottom = HalfUp(origin.y() + (size - 1) * ratio);
     }
 
     void draw(QPainter &painter, const QColor &colour) const
@@ -195,25 +204,50 @@ private:
 
 } // namespace
 
+void BoardCell::setPlace(const QRect &geometry, QPointF origin, int percent)
+{
+    mOrigin = origin;
+    mPercent = percent;
+    setFixedSize(geometry.size());
+    move(geometry.topLeft());
+    update();
+}
+
+QTransform BoardCell::cellTransform() const
+{
+    const qreal factor = ScaleFactor(mPercent);
+    return QTransform::fromTranslate(mOrigin.x(), mOrigin.y()).scale(factor, factor);
+}
+
 void BoardCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const CellEdges edges(painter, kSize, devicePixelRatioF());
     // The whole cell first: at a fractional scale the widget covers a device pixel more than
     // its picture and border on some sides, and that pixel must show the cell, not what lies
     // behind it.
     painter.fillRect(rect(), kCellFace);
+    painter.setTransform(cellTransform());
+    const qreal ratio = devicePixelRatioF() * ScaleFactor(mPercent);
+    const CellEdges edges(painter, kSize, ratio);
+    painter.save();
     painter.translate(1, 1);
+    if (mPercent != kNormalBoardPercent) {
+        // On a whole pixel, so that the picture is the same in every cell of a board whose
+        // grid lines fall between pixels.
+        const QPointF at = painter.deviceTransform().map(QPointF(0, 0));
+        const QPointF whole(HalfUp(at.x()), HalfUp(at.y()));
+        painter.translate((whole - at) / ratio);
+    }
     PaintStonePicture(painter, mPicture);
-    painter.resetTransform();
+    painter.restore();
     edges.draw(painter, kCellBorder);
     if (mHintMarked)
         PaintHintMark(painter, rect());
     if (mLegalMarked)
-        PaintLegalMark(painter, rect());
+        PaintLegalMark(painter, QRect(0, 0, kSize, kSize));
     if (mFocusMarked)
-        PaintFocusMark(painter, rect());
+        PaintFocusMark(painter, QRect(0, 0, kSize, kSize));
     painter.end();
     emit painted(mPicture);
 }
@@ -237,21 +271,42 @@ BoardCells::BoardCells(QWidget *parent) : QWidget(parent)
     InstallBoardAccessibility();
     setObjectName(QStringLiteral("BoardCells"));
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(kWidth, kHeight);
     setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     for (int index = 1; index <= 64; ++index) {
-        const int x = (index - 1) % 8 + 1;
-        const int y = (index - 1) / 8 + 1;
         auto *cell = new BoardCell(index, this);
-        cell->move(kOrigin + (x - 1) * kPitch, kOrigin + (8 - y) * kPitch);
         connect(cell, &BoardCell::clicked, this, &BoardCells::playCell);
         // Also disabled cells: any click on the board puts the keyboard's mark away.
         cell->installEventFilter(this);
         mCells[static_cast<std::size_t>(index - 1)] = cell;
     }
+    setPercent(kNormalBoardPercent);
+}
+
+void BoardCells::setPercent(int percent)
+{
+    if (percent == mPercent)
+        return;
+    mPercent = percent;
+    setFixedSize(ScaledPixels(kWidth, percent), ScaledPixels(kHeight, percent));
+    const qreal factor = ScaleFactor(percent);
+    // A grid line at 100 % lies on the pixel `at`; scaled, on the pixel where `at` falls,
+    // rounded half up; every line as wide as the scale's whole pixels.
+    const int line = std::max(1, percent / 100);
+    for (BoardCell *cell : mCells) {
+        const int x = (cell->index() - 1) % 8 + 1;
+        const int y = (cell->index() - 1) / 8 + 1;
+        const int left = kOrigin + (x - 1) * kPitch;
+        const int top = kOrigin + (8 - y) * kPitch;
+        const QPoint from(ScaledPixels(left, percent), ScaledPixels(top, percent));
+        const QPoint to(ScaledPixels(left + kPitch, percent) + line - 1,
+            ScaledPixels(top + kPitch, percent) + line - 1);
+        cell->setPlace(
+            QRect(from, to), QPointF(left * factor, top * factor) - QPointF(from), percent);
+    }
+    update();
 }
 
 BoardCell *BoardCells::cell(int index) const
@@ -303,6 +358,22 @@ void BoardCells::animateReversal(std::int16_t index, std::int16_t side)
 void BoardCells::yieldEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void BoardCells::idleUntil(std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    // The window paints, the link reads and the banner's timer fires during the pause; clicks
+    // find the cells locked and menu commands wait for the running move (GameController).
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+    if (left > milliseconds::zero()) {
+        QEventLoop loop;
+        QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // What the timer's milliseconds cannot count, and a loop that would not run (the
+    // application is quitting), is slept.
+    std::this_thread::sleep_until(deadline);
 }
 
 void BoardCells::playCell(int index)
@@ -413,5 +484,7 @@ void BoardCells::paintEvent(QPaintEvent *)
     if (!mFocusShown || !c->isHidden())
         return;
     QPainter painter(this);
-    PaintFocusMark(painter, c->geometry());
+    painter.translate(c->pos());
+    painter.setTransform(c->cellTransform(), true);
+    PaintFocusMark(painter, QRect(0, 0, BoardCell::kSize, BoardCell::kSize));
 }

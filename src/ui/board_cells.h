@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board_display.h"
+#include "board_scale.h"
 #include "stone_pictures.h"
 
 #include <QWidget>
@@ -15,7 +16,8 @@
 // Time each reversal frame stays on screen, so all nine are seen.
 inline constexpr double kFrameSeconds = 0.02;
 
-// One cell `picBoard(index)`: 22 x 22 with a one-pixel border round its 20 x 20 picture.
+// One cell `picBoard(index)`: 22 x 22 with a one-pixel border round its 20 x 20 picture, at
+// 100 %; larger sizes draw the same cell afresh at their scale.
 class BoardCell final : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,12 @@ public:
     BoardCell(int index, QWidget *parent);
 
     int index() const { return mIndex; }
+    // Puts the cell at `geometry`, drawn at `percent` from `origin` (its own coordinates; the
+    // grid lines of a scaled board may fall between pixels, and each edge rounds its own place).
+    void setPlace(const QRect &geometry, QPointF origin, int percent);
+    int percent() const { return mPercent; }
+    // Where the 22 x 22 cell lies in the cell's own coordinates, scaled.
+    QTransform cellTransform() const;
     StonePicture picture() const { return mPicture; }
     void setPicture(StonePicture picture);
     void setVisible(bool visible) override;
@@ -55,6 +63,8 @@ private:
     void announceName();
 
     int mIndex;
+    int mPercent = kNormalBoardPercent;
+    QPointF mOrigin;
     StonePicture mPicture = StonePicture::None;
     // The stone shown last; a reversal's frames between two stones keep it.
     StonePicture mContent = StonePicture::None;
@@ -79,10 +89,14 @@ class BoardCells final : public QWidget, public BoardDisplay
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 183;
-    static constexpr int kHeight = 185;
+    static constexpr int kWidth = kBoardAreaWidth;
+    static constexpr int kHeight = kBoardAreaHeight;
 
     explicit BoardCells(QWidget *parent = nullptr);
+
+    // The board at a size of kBoardPercents: the area, its margin and every cell grow by it.
+    void setPercent(int percent);
+    int percent() const { return mPercent; }
 
     BoardCell *cell(int index) const; // index 1..64, else nullptr
     // Whether clicks and Space play the cells. The cells themselves stay enabled: 64 state
@@ -103,6 +117,7 @@ public:
     void drawCell(std::int16_t index, std::int16_t value) override;
     void animateReversal(std::int16_t index, std::int16_t side) override;
     void yieldEvents() override;
+    void idleUntil(std::chrono::steady_clock::time_point deadline) override;
 
 signals:
     void cellClicked(int index);
@@ -120,6 +135,7 @@ private:
     void announceFocus();
 
     std::array<BoardCell *, 64> mCells {};
+    int mPercent = 0;
     int mFocusIndex = 28; // (4, 4)
     bool mCellsEnabled = true;
     bool mFocusShown = false;

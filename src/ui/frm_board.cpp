@@ -19,12 +19,14 @@
 #include "program_icon.h"
 #include "spoken_notice.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -118,14 +120,14 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
     connect(&mSpeech, &QTimer::timeout, this, &frmBoard::speakWhenIdle);
 
     buildMenus();
-    setFixedSize(
-        BoardCells::kWidth, menuBar()->sizeHint().height() + BoardCells::kHeight + kStatusHeight);
+    mMenuBarAt100 = menuBar()->sizeHint().height();
+    setFixedSize(BoardCells::kWidth, mMenuBarAt100 + BoardCells::kHeight + kStatusHeight);
 
     // Load.
     SetBoardDisplay(mCells);
     gstrCompName = ReadComputerName();
     mLan = std::make_unique<LanPlay>(
-        mController, [this] { frmMsgBoard::showDefault(this); }, ports);
+        mController, [this] { frmMsgBoard::showDefault(this, mPercent); }, ports);
     mLan->windows().setOwner(this);
     gblnViewTop = true;
     setTopmost(true);
@@ -209,6 +211,7 @@ void frmBoard::buildMenus()
     // Off at every start, like the other settings.
     mMarks = AddCheckItem(
         setting, QStringLiteral("Menu_Setting_Marks"), QStringLiteral("置ける場所を表示(&M)"));
+    buildSizeMenu(setting);
 
     QMenu *help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("Menu_Help"));
@@ -307,7 +310,7 @@ void frmBoard::setMenuChecked(MenuItem item, std::int16_t index, bool checked)
 void frmBoard::showBanner(const std::string &text, int intervalMs)
 {
     mCommentary.addPass(text);
-    frmMsgBoard::showText(this, FromUtf8(text), intervalMs);
+    frmMsgBoard::showText(this, FromUtf8(text), intervalMs, mPercent);
 }
 
 void frmBoard::showMessageBox(const std::string &text, MessageIcon icon)
@@ -326,7 +329,8 @@ void frmBoard::showMessageBox(const std::string &text, MessageIcon icon)
     case MessageIcon::Information:
         break;
     }
-    ShowMessageBox(this, FromUtf8(text), shown);
+    ShowMessageBox(this, FromUtf8(text), shown, BoxBlocks::Nothing, BoxStacking::OverOwner,
+        ScaleFactor(mPercent));
 }
 
 void frmBoard::reportMove(std::int16_t side, std::int16_t index, std::int16_t turned)
@@ -429,6 +433,10 @@ void frmBoard::Menu_File_Challenge_Click()
 void frmBoard::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (windowHandle())
+        connect(windowHandle(), &QWindow::screenChanged, this, &frmBoard::offerSizesThatFit,
+            Qt::UniqueConnection);
+    offerSizesThatFit();
     // Posted from the first show, not from the constructor: the start position yields to
     // window events, and the box would come up there, over a board not yet drawn or shown.
     if (!mPortsReported && !mLan->link().isBound()) {
@@ -460,4 +468,91 @@ void frmBoard::closeEvent(QCloseEvent *event)
     // Whatever is running (a move, a message box), the program ends here.
     event->accept();
     ExitProgram(0);
+}
+
+void frmBoard::buildSizeMenu(QMenu *setting)
+{
+    QMenu *sizes = setting->addMenu(QStringLiteral("盤の大きさ(&Z)"));
+    sizes->setObjectName(QStringLiteral("Menu_Setting_Size"));
+    // The mnemonic on a digit of each caption, none twice.
+    const QString captions[] = {QStringLiteral("&100 %"), QStringLiteral("1&50 %"),
+        QStringLiteral("&200 %"), QStringLiteral("&300 %")};
+    for (std::size_t i = 0; i < kBoardPercents.size(); ++i) {
+        const int percent = kBoardPercents[i];
+        QAction *item
+            = AddCheckItem(sizes, QStringLiteral("Menu_Setting_Size%1").arg(percent), captions[i]);
+        item->setProperty("percent", percent);
+        item->setChecked(percent == mPercent);
+        connect(item, &QAction::triggered, this, [this, percent] { setBoardPercent(percent); });
+        mSizes[i] = item;
+    }
+    connect(sizes, &QMenu::aboutToShow, this, &frmBoard::offerSizesThatFit);
+}
+
+void frmBoard::offerSizesThatFit()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    const auto fits
+        = BoardPercentsThatFit(shownOn->availableGeometry().size(), frame, mMenuBarAt100);
+    int largest = kNormalBoardPercent;
+    bool currentFits = true;
+    for (std::size_t i = 0; i < kBoardPercents.size(); ++i) {
+        mSizes[i]->setEnabled(fits[i]);
+        if (fits[i])
+            largest = kBoardPercents[i];
+        else if (kBoardPercents[i] == mPercent)
+            currentFits = false;
+    }
+    if (!currentFits)
+        setBoardPercent(largest);
+}
+
+void frmBoard::setBoardPercent(int percent)
+{
+    if (std::find(kBoardPercents.begin(), kBoardPercents.end(), percent) == kBoardPercents.end())
+        return;
+    for (QAction *item : mSizes)
+        item->setChecked(item->property("percent").toInt() == percent);
+    if (percent == mPercent)
+        return;
+    mPercent = percent;
+    const qreal factor = ScaleFactor(percent);
+    QFont font = BoardFont();
+    if (percent != kNormalBoardPercent)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    setFont(font);
+    // The menus are windows of their own, in the application's font unless given one.
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>()) {
+        if (percent == kNormalBoardPercent) {
+            menu->setFont(QFont());
+            continue;
+        }
+        QFont menuFont = QApplication::font(menu);
+        menuFont.setPointSizeF(menuFont.pointSizeF() * factor);
+        menu->setFont(menuFont);
+    }
+    mCells->setPercent(percent);
+    statusBar()->setFixedHeight(ScaledPixels(kStatusHeight, percent));
+    mStatus->setIndent(ScaledPixels(2, percent));
+    setFixedSize(BoardClientSize(percent, menuBar()->sizeHint().height()));
+    keepOnScreen();
+}
+
+void frmBoard::keepOnScreen()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn || !isVisible())
+        return;
+    // The window grows to the right and down from where it is; what would leave the screen
+    // comes back onto it, the top left corner last.
+    const QRect area = shownOn->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size() + size();
+    QPoint at = frameGeometry().topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    if (at != frameGeometry().topLeft())
+        move(at);
 }

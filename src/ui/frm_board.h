@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board_patterns.h"
+#include "board_scale.h"
 #include "commentary.h"
 #include "game_controller.h"
 #include "game_view.h"
@@ -22,6 +23,7 @@ class BoardCells;
 class HintSearch;
 class QAction;
 class QLabel;
+class QMenu;
 class SpokenNotices;
 
 class frmBoard final : public QMainWindow, public GameView
@@ -29,7 +31,7 @@ class frmBoard final : public QMainWindow, public GameView
     Q_OBJECT
 
 public:
-    static constexpr int kStatusHeight = 22;
+    static constexpr int kStatusHeight = kStatusBarHeight;
 
     // `ports` are the LAN link's; tests pass LanPorts::anyFree().
     explicit frmBoard(QWidget *parent = nullptr, LanPorts ports = {});
@@ -64,6 +66,9 @@ public:
     // The hint's search, a seam for the tests that replace its chooser.
     HintSearch &hintSearch() { return *mHintSearch; }
     void Menu_Help_Verinfo_Click();
+    // The size of the whole window, one of kBoardPercents; 100 % at every start.
+    void setBoardPercent(int percent);
+    int boardPercent() const { return mPercent; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,6 +77,11 @@ protected:
 private:
     QAction *menuItem(MenuItem item, int index) const;
     void buildMenus();
+    void buildSizeMenu(QMenu *setting);
+    // Greys the sizes that would not fit the screen the window is on; a size that no longer
+    // fits there gives way to the largest that does.
+    void offerSizesThatFit();
+    void keepOnScreen();
     void setTopmost(bool topmost);
     void reportUnboundPorts();
     // Says what the game gathered once the running command has ended; at once before a box.
@@ -95,6 +105,9 @@ private:
     std::int16_t mHintCell = 0;
     std::array<QAction *, kMenuPlayerTypeCount> mPlayerTypes {};
     std::array<QAction *, kPatternCount> mPatternTypes {};
+    std::array<QAction *, kBoardPercents.size()> mSizes {};
+    int mPercent = kNormalBoardPercent;
+    int mMenuBarAt100 = 0;
     std::unique_ptr<LanPlay> mLan;
     Commentary mCommentary;
     SpokenNotices *mNotices = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frm_msg_board.h"
 
+#include "board_scale.h"
 #include "japanese_fonts.h"
 
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <qdrawutil.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,14 +89,17 @@ frmMsgBoard *frmMsgBoard::load(QWidget *owner)
     return gBanner;
 }
 
-void frmMsgBoard::showDefault(QWidget *owner)
-{
-    load(owner)->showCentred();
-}
-
-void frmMsgBoard::showText(QWidget *owner, const QString &text, int intervalMs)
+void frmMsgBoard::showDefault(QWidget *owner, int percent)
 {
     frmMsgBoard *banner = load(owner);
+    banner->setPercent(percent);
+    banner->showCentred();
+}
+
+void frmMsgBoard::showText(QWidget *owner, const QString &text, int intervalMs, int percent)
+{
+    frmMsgBoard *banner = load(owner);
+    banner->setPercent(percent);
     banner->setShowTime(intervalMs);
     banner->setMessage(text);
     banner->showCentred();
@@ -113,33 +118,27 @@ frmMsgBoard::frmMsgBoard(QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(198, 70);
     setPalette(BannerPalette(QGuiApplication::palette()));
 
     auto *button = new RaisedButton(this);
     button->setObjectName(QStringLiteral("cmdMessageBase"));
-    button->setGeometry(0, 0, 198, 70);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mButton = button;
 
     auto *base = new QFrame(this);
     base->setObjectName(QStringLiteral("picMessageBase"));
-    base->setGeometry(2, 2, 193, 65);
     base->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    base->setLineWidth(1);
     base->setAutoFillBackground(true);
     base->setBackgroundRole(QPalette::Button);
+    mBase = base;
 
     // Created bottom first, so lblMessage(0) ends on top.
     for (int i = 3; i >= 0; --i) {
         auto *label = new QLabel(QStringLiteral("ゲームをスタートします．"), base);
         label->setObjectName(QStringLiteral("lblMessage%1").arg(i));
-        label->setGeometry(kLabels[i].geometry.translated(base->contentsRect().topLeft()));
         // Centred across, from the top: the taller grey copy must not sink a further pixel.
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        QFont font = GothicFont(9.75);
-        font.setBold(true);
-        label->setFont(font);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor::fromRgb(kLabels[i].colour));
         label->setPalette(palette);
@@ -149,6 +148,7 @@ frmMsgBoard::frmMsgBoard(QWidget *owner)
         mLabels[static_cast<std::size_t>(i)] = label;
     }
 
+    setPercent(100);
     setAccessibleName(mLabels[0]->text());
 
     mTimer = new QTimer(this);
@@ -157,6 +157,30 @@ frmMsgBoard::frmMsgBoard(QWidget *owner)
     mTimer->setInterval(kDefaultShowTimeMs);
     connect(mTimer, &QTimer::timeout, this, &QWidget::close);
     mTimer->start();
+}
+
+void frmMsgBoard::setPercent(int percent)
+{
+    if (percent == mPercent)
+        return;
+    mPercent = percent;
+    const auto scaled = [percent](int pixels) { return ScaledPixels(pixels, percent); };
+    setFixedSize(scaled(198), scaled(70));
+    mButton->setGeometry(0, 0, scaled(198), scaled(70));
+    mBase->setGeometry(scaled(2), scaled(2), scaled(193), scaled(65));
+    mBase->setLineWidth(std::max(1, percent / 100));
+    // Each copy of the lettering a whole pixel (or the scale's whole pixels) from the next.
+    const int trail = std::max(1, percent / 100);
+    const QPoint inside = mBase->contentsRect().topLeft();
+    for (int i = 0; i < 4; ++i) {
+        const QRect &at = kLabels[i].geometry;
+        mLabels[static_cast<std::size_t>(i)]->setGeometry(QRect(
+            i * trail, scaled(at.y() - i) + i * trail, scaled(at.width()), scaled(at.height()))
+                                                              .translated(inside));
+        QFont font = GothicFont(9.75 * percent / 100);
+        font.setBold(true);
+        mLabels[static_cast<std::size_t>(i)]->setFont(font);
+    }
 }
 
 QString frmMsgBoard::message() const

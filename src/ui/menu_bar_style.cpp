@@ -20,13 +20,18 @@ void DrawCheckMark(QPainter *painter, const QStyleOptionMenuItem &item)
         = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     const QPalette::ColorRole role
         = item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
-    const QPointF centre(item.rect.left() + 14.5, item.rect.center().y() + 0.5);
+    // A menu of a board shown larger has a larger font: the tick grows with it, in the check
+    // column, which grows less.
+    const qreal menuPoints = QApplication::font("QMenu").pointSizeF();
+    const qreal scale
+        = menuPoints > 0 ? std::max<qreal>(1.0, item.font.pointSizeF() / menuPoints) : 1.0;
+    const QPointF centre(item.rect.left() + 14.5 + 4 * (scale - 1), item.rect.center().y() + 0.5);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(
-        QPen(item.palette.color(group, role), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter->drawPolyline(
-        QPolygonF({centre + QPointF(-4, 0), centre + QPointF(-1.5, 3), centre + QPointF(4, -3.5)}));
+    painter->setPen(QPen(
+        item.palette.color(group, role), 2.0 * scale, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter->drawPolyline(QPolygonF({centre + QPointF(-4, 0) * scale,
+        centre + QPointF(-1.5, 3) * scale, centre + QPointF(4, -3.5) * scale}));
     painter->restore();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "message_box.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QWindow>
@@ -14,12 +15,17 @@ QString MessageBoxText(const QString &text)
 }
 
 void ShowMessageBox(QWidget *owner, const QString &text, QMessageBox::Icon icon, BoxBlocks blocks,
-    BoxStacking stacking)
+    BoxStacking stacking, qreal textScale)
 {
     QPointer<QMessageBox> box = new QMessageBox(
         icon, QStringLiteral("Tekkoro"), MessageBoxText(text), QMessageBox::Ok, owner);
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setTextFormat(Qt::PlainText);
+    if (textScale != 1.0) {
+        QFont font = QApplication::font(box);
+        font.setPointSizeF(font.pointSizeF() * textScale);
+        box->setFont(font);
+    }
     // No description: Orca reads a box's text from its label, and a description holding the
     // same text made it say everything twice.
     if (blocks == BoxBlocks::Owner)

@@ -26,7 +26,9 @@ enum class BoxStacking : unsigned char {
 };
 
 // Returns when the box is closed or its owner destroyed (the owner takes the box with it).
+// `textScale` enlarges the box's text with a board window shown larger than its own size.
 void ShowMessageBox(QWidget *owner, const QString &text, QMessageBox::Icon icon,
-    BoxBlocks blocks = BoxBlocks::Nothing, BoxStacking stacking = BoxStacking::OverOwner);
+    BoxBlocks blocks = BoxBlocks::Nothing, BoxStacking stacking = BoxStacking::OverOwner,
+    qreal textScale = 1.0);
 // A text with single carriage returns as line breaks, as the box shows it.
 QString MessageBoxText(const QString &text);

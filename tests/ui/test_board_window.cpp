@@ -239,6 +239,7 @@ void TestBoardWindow::menuOrderAndSeparators()
             QStringLiteral("Menu_File_Dummy2"), QStringLiteral("Menu_File_End")}));
     QVERIFY(item("Menu_File_Dummy1")->isSeparator());
     QVERIFY(item("Menu_File_Dummy2")->isSeparator());
+    // The player's own choices come after these four, never between them.
     const QList<QAction *> setting = bar[1]->menu()->actions();
     QVERIFY(setting.size() >= 4);
     QCOMPARE(setting[0]->objectName(), QStringLiteral("Menu_Setting_Viewtop"));
