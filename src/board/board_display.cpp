@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "board_display.h"
 
+#include <thread>
+
 namespace {
 BoardDisplay *gDisplay = nullptr;
 }
@@ -13,4 +15,9 @@ void SetBoardDisplay(BoardDisplay *display)
 BoardDisplay *CurrentBoardDisplay()
 {
     return gDisplay;
+}
+
+void BoardDisplay::idleUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::this_thread::sleep_until(deadline);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "wait_time.h"
 
+#include "board_display.h"
+
 #include <chrono>
 #include <thread>
 
@@ -15,11 +17,14 @@ void SteadyWaitClock::waitFor(double seconds)
     const auto start = Clock::now();
     const auto wanted = std::chrono::duration<double>(seconds);
     // "More than" the requested time, so even a wait of 0 lets the clock advance.
+    const auto deadline
+        = start + std::chrono::duration_cast<Clock::duration>(wanted) + Clock::duration(1);
     for (auto now = start; now - start <= wanted; now = Clock::now()) {
-        const auto left = wanted - (now - start);
-        std::this_thread::sleep_for(left > decltype(left)::zero()
-                ? std::chrono::duration_cast<Clock::duration>(left)
-                : Clock::duration(1));
+        // The shown board spends the pause on its events; without one the thread sleeps.
+        if (BoardDisplay *display = CurrentBoardDisplay())
+            display->idleUntil(deadline);
+        else
+            std::this_thread::sleep_until(deadline);
     }
 }
 

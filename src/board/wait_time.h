@@ -6,11 +6,12 @@ class WaitClock
 {
 public:
     virtual ~WaitClock() = default;
-    // Returns once more than `seconds` have passed; processes no events.
+    // Returns once more than `seconds` have passed.
     virtual void waitFor(double seconds) = 0;
 };
 
-// Sleeps on the steady clock: no spinning, and midnight means nothing to it.
+// Waits on the steady clock: no spinning, and midnight means nothing to it. The time goes to
+// the board display's idleUntil (a window runs its events), or to sleep when none is set.
 class SteadyWaitClock final : public WaitClock
 {
 public:

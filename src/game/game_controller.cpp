@@ -284,6 +284,9 @@ void GameController::continueByKind()
 bool GameController::playComputerMove()
 {
     WaitTime(kComputerPause);
+    // The pause lets window events run: a Stop that came meanwhile ends the cycle here.
+    if (stopPending())
+        return false;
     std::int16_t x = 0;
     std::int16_t y = 0;
     CalcNextMove(x, y, P(), M());

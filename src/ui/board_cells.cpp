@@ -6,12 +6,15 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -355,6 +358,22 @@ void BoardCells::animateReversal(std::int16_t index, std::int16_t side)
 void BoardCells::yieldEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void BoardCells::idleUntil(std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    // The window paints, the link reads and the banner's timer fires during the pause; clicks
+    // find the cells locked and menu commands wait for the running move (GameController).
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+    if (left > milliseconds::zero()) {
+        QEventLoop loop;
+        QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // What the timer's milliseconds cannot count, and a loop that would not run (the
+    // application is quitting), is slept.
+    std::this_thread::sleep_until(deadline);
 }
 
 void BoardCells::playCell(int index)

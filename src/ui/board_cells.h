@@ -117,6 +117,7 @@ public:
     void drawCell(std::int16_t index, std::int16_t value) override;
     void animateReversal(std::int16_t index, std::int16_t side) override;
     void yieldEvents() override;
+    void idleUntil(std::chrono::steady_clock::time_point deadline) override;
 
 signals:
     void cellClicked(int index);

@@ -220,7 +220,15 @@ while True:
         shoot("atspi_board_focus_mark.png")
     expected_red = played(board, target[0], target[1], 1)
     key("space")
-    after = wait_for("the computer's answer", lambda: settled(board), 120)
+
+    def answered():
+        # The window answers during the move's pauses too: the names are read once the program
+        # has told the end of the turn cycle, in one notification ending on the turn to come.
+        told = any(e[0].startswith("object:property-change:accessible-name") and e[2]
+                   and e[2] != RED_TURN and e[2].endswith(RED_TURN) for e in events)
+        return settled(board) if told or result_box() is not None else None
+
+    after = wait_for("the computer's answer", answered, 120)
     if not reachable_by_white(expected_red, after):
         fail("after red %r the names show a position no computer move gives: %r" % (target, after))
     changed = {s for s in board if board[s] != after[s]}

@@ -458,8 +458,13 @@ if PEER:
         after_red = played(board, *target, RED)
         mark = len(spoken())
         key("space")
+        # The window answers during the moves' pauses too: the cells are read once the reply's
+        # cycle has been said, which ends on red's turn.
+        red_turn = plain("先手(赤)の番です．")
         wait_for("%s's reply to match move %d" % (PEER, number), lambda: (
-            status_text() == "先手(赤)の番です．" and read_board() not in (board, after_red)), 60)
+            status_text() == "先手(赤)の番です．"
+            and any(line.endswith(red_turn) for line in said_since(mark))
+            and read_board() not in (board, after_red)), 60)
         after = read_board()
         lines = replies(after_red, after)
         if lines is None:

@@ -26,6 +26,92 @@ void atFirstReversal(RecordingDisplay &display, const Log &log, std::function<vo
     atReversal(display, log, 1, std::move(inject));
 }
 
+// Calls `inject` once, in the `nth` pause (1 = the first): the window's events run there too.
+void atWait(RecordingClock &clock, int nth, std::function<void()> inject)
+{
+    clock.onWait = [&clock, nth, seen = 0, inject = std::move(inject)](double) mutable {
+        if (++seen < nth)
+            return;
+        const auto call = inject; // clearing onWait destroys this lambda
+        clock.onWait = nullptr;
+        call();
+    };
+}
+
+TEST_F(Deferral, StopInAPauseEndsTheCycleAtItsNextStep)
+{
+    // Red's (3,4) pauses before its stone turns (wait 1); the computer pauses before its
+    // answer (wait 2). A Stop in either pause never cuts red's move short, and the computer
+    // does not move after it.
+    struct Case
+    {
+        const char *name;
+        int wait;
+    };
+    for (const Case c :
+        {Case {"before red's stone turns", 1}, Case {"before the computer's move", 2}}) {
+        controller.Menu_File_Start_Click();
+        atWait(clock, c.wait, [&] { controller.Menu_File_Stop_Click(); });
+        log.clear();
+        controller.picBoard_Click(27);
+        clock.onWait = nullptr;
+        EXPECT_EQ(count("turn 28 1"), 1) << c.name << ": red's move was played to its end";
+        EXPECT_EQ(count("wait 0.500000"), c.wait) << c.name;
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                      [](const std::string &line) {
+                          return line.rfind("draw ", 0) == 0 && line.back() == '2';
+                      }),
+            2)
+            << c.name << ": only the layout's two white stones, no computer stone";
+        const auto turn = std::find(log.begin(), log.end(), "turn 28 1");
+        const auto relay = std::find(log.begin(), log.end(), "show 1");
+        ASSERT_NE(relay, log.end()) << c.name;
+        EXPECT_LT(turn, relay) << c.name << ": the board is laid out again only after the move";
+        expectStopped();
+    }
+}
+
+TEST_F(Deferral, ClicksAndCommandsInThePausesChangeNothingUnderTheMove)
+{
+    // In each pause of a game against the computer: a click on a legal cell, a pattern
+    // choice and another player type. The click is dropped (the board is locked), the
+    // choices wait for the cycle's end.
+    controller.Menu_File_Start_Click();
+    std::vector<Grid> inPauses;
+    clock.onWait = [&](double) {
+        inPauses.push_back(gintBoard);
+        controller.picBoard_Click(19);
+        controller.Menu_Setting_Pattern_Type_Click(2);
+    };
+    controller.picBoard_Click(27);
+    clock.onWait = nullptr;
+    // Red's stone, the computer's pause, the computer's stone.
+    ASSERT_EQ(inPauses.size(), 3U);
+    EXPECT_EQ(inPauses[0][3][4], 1) << "red's stone is down in its own pause";
+    EXPECT_EQ(inPauses[1][4][4], 1) << "red's reversal is done before the computer's pause";
+    EXPECT_TRUE(view.boxes.empty()) << "a click in a pause reached the turn cycle";
+    EXPECT_EQ(count("turn 28 1"), 1);
+    EXPECT_EQ(count("draw 19 1"), 0) << "the click in a pause was played";
+    EXPECT_EQ(controller.patternType(), 2) << "the choice ran once the cycle had ended";
+    EXPECT_EQ(gintBoard[1][1], kWall);
+}
+
+TEST_F(Deferral, ReceivedMoveInAPauseIsHeldUntilTheOwnMoveHasBeenSent)
+{
+    controller.startMatch(kMatchMovingFirst, 1);
+    atWait(clock, 1, [&] { controller.receiveMove(19); });
+    log.clear();
+    controller.picBoard_Click(27);
+    const auto sent = std::find(log.begin(), log.end(), "send 27");
+    const auto answer = std::find(log.begin(), log.end(), "draw 19 2");
+    ASSERT_NE(sent, log.end());
+    ASSERT_NE(answer, log.end()) << "the held move was played afterwards";
+    EXPECT_LT(sent, answer);
+    EXPECT_EQ(gintBoard[3][3], 2);
+    EXPECT_EQ(view.status, "先手(赤)の番です．");
+    EXPECT_TRUE(view.cellsEnabled);
+}
+
 TEST_F(Deferral, StopDuringAReversalWaitsForTheMoveAndEndsTheCycle)
 {
     // Red's (3,4) turns (4,4); the computer would answer, but the Stop ends the cycle first.
