@@ -17,7 +17,10 @@ inline constexpr int kMasterLevel = 4;
 struct Choice
 {
     std::int16_t cell = 0; // cell index 1..64 ((y-1)*8 + x), 0 = pass (no legal move)
-    int score = 0; // for an exact solve: final disc difference for the side to move
+    // For an exact solve: final disc difference for the side to move (empty squares count for
+    // nobody). Otherwise the evaluation in hundredths of a disc; a finished game the search
+    // reached scores beyond +-30000.
+    int score = 0;
     bool exact = false; // true when the score is an exact endgame solve
 };
 

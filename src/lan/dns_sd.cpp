@@ -105,9 +105,10 @@ void Drain(const std::shared_ptr<Shared> &shared)
             results->serviceRunning(event.running);
             break;
         case Event::Kind::Found:
-            results->serviceFound(event.service, event.name);
             if (event.address.ss_family != AF_UNSPEC)
-                results->serviceAddress(event.service, event.address);
+                results->serviceFoundAt(event.service, event.name, event.address);
+            else
+                results->serviceFound(event.service, event.name);
             break;
         case Event::Kind::Removed:
             results->serviceRemoved(event.service);

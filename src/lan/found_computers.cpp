@@ -46,9 +46,18 @@ void FoundComputers::serviceRunning(bool running)
 
 void FoundComputers::serviceFound(const std::string &service, const std::string &name)
 {
+    serviceFoundAt(service, name, {});
+}
+
+void FoundComputers::serviceFoundAt(
+    const std::string &service, const std::string &name, const sockaddr_storage &address)
+{
     if (auto known = mServices.find(service); known != mServices.end()) {
-        if (known->second.name == name)
+        if (known->second.name == name) {
+            if (address.ss_family != AF_UNSPEC)
+                serviceAddress(service, address);
             return;
+        }
         forgetService(known);
     }
     if (!IsAcceptableName(name) || mServices.size() >= kMaxServices)
@@ -61,9 +70,13 @@ void FoundComputers::serviceFound(const std::string &service, const std::string 
         computer = mComputers.emplace(name, Computer {0, mNextOrder++}).first;
     }
     ++computer->second.services;
-    mServices.emplace(service, Service {name, {}, mNextOrder++});
+    // Known before it is told: a computer found while the challenge window is open is asked
+    // at once, at this address.
+    mServices.emplace(service, Service {name, address, mNextOrder++});
     if (isNew)
         emit computerFound(QString::fromStdString(name));
+    else
+        emit computerChanged(QString::fromStdString(name));
 }
 
 void FoundComputers::serviceRemoved(const std::string &service)

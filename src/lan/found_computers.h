@@ -32,6 +32,13 @@ public:
         (void)service;
         (void)address;
     }
+    // serviceFound and serviceAddress in one.
+    virtual void serviceFoundAt(
+        const std::string &service, const std::string &name, const sockaddr_storage &address)
+    {
+        serviceFound(service, name);
+        serviceAddress(service, address);
+    }
 };
 
 class FoundComputers final : public QObject, public BrowseResults
@@ -61,6 +68,8 @@ public:
     void serviceFound(const std::string &service, const std::string &name) override;
     void serviceRemoved(const std::string &service) override;
     void serviceAddress(const std::string &service, const sockaddr_storage &address) override;
+    void serviceFoundAt(const std::string &service, const std::string &name,
+        const sockaddr_storage &address) override;
 
 signals:
     // A computer not among names() before.

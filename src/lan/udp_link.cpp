@@ -217,6 +217,14 @@ void UdpLink::answer(const std::string &address, const std::string &text)
         ipv4.sin_family = AF_INET;
     } else if (::inet_pton(AF_INET6, address.c_str(), &ipv6.sin6_addr) == 1) {
         ipv6.sin6_family = AF_INET6;
+        // A link-local address is reached through the interface its datagram came in on.
+        if (IN6_IS_ADDR_LINKLOCAL(&ipv6.sin6_addr)) {
+            const auto scope = mLinkLocalScopes.find(address);
+            if (scope == mLinkLocalScopes.end()) {
+                return;
+            }
+            ipv6.sin6_scope_id = scope->second;
+        }
     } else {
         return;
     }
@@ -362,7 +370,15 @@ void UdpLink::readDatagrams(Endpoint &endpoint)
         }
         // sin_port and sin6_port lie in the same place.
         const quint16 port = ntohs(reinterpret_cast<const sockaddr_in &>(from).sin_port);
-        emit datagramReceived(QByteArray(mBuffer.data(), qsizetype(size)), addressText(from), port);
+        const QString source = addressText(from);
+        if (from.ss_family == AF_INET6 && IN6_IS_ADDR_LINKLOCAL(&ipv6.sin6_addr)) {
+            // Remembered for an answer; a flood of sources starts the table afresh.
+            if (mLinkLocalScopes.size() >= kMaxLinkLocalScopes) {
+                mLinkLocalScopes.clear();
+            }
+            mLinkLocalScopes[source.toStdString()] = ipv6.sin6_scope_id;
+        }
+        emit datagramReceived(QByteArray(mBuffer.data(), qsizetype(size)), source, port);
     }
 }
 

@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,9 @@ private:
     quint16 mPeerPort;
     QList<BindFailure> mFailures;
     std::vector<char> mBuffer; // one datagram as it is read
+    // The interface each recent link-local source came in on (addressText leaves it off).
+    static constexpr std::size_t kMaxLinkLocalScopes = 1024;
+    std::map<std::string, std::uint32_t> mLinkLocalScopes;
     std::shared_ptr<LookupGuard> mGuard; // shared with the lookup threads
     LookupScheduler mScheduler;
 };

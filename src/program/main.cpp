@@ -3,9 +3,9 @@
 #include "command_line.h"
 #include "frm_board.h"
 #include "menu_bar_style.h"
-#include "message_box.h"
 #include "program_exit.h"
 #include "program_icon.h"
+#include "second_copy.h"
 #include "single_instance.h"
 
 #include <QApplication>
@@ -46,15 +46,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(ProgramIcon());
 
     SingleInstance instance;
-    if (!instance.acquire()) {
-        // The running board first, then this box over it, even when the board is kept on top
-        // (or may be: a copy that did not answer).
-        const RunningCopy running = instance.knock();
-        ShowMessageBox(nullptr, QStringLiteral("既に起動されています。"), QMessageBox::Information,
-            BoxBlocks::Nothing,
-            running == RunningCopy::Normal ? BoxStacking::OverOwner : BoxStacking::OnTop);
-        return 0;
-    }
+    if (!instance.acquire())
+        return RefuseSecondStart(instance);
     SetExitHook([&instance](int code) {
         instance.release();
         std::fflush(nullptr);
@@ -63,6 +56,6 @@ int main(int argc, char *argv[])
 
     frmBoard board;
     board.show();
-    instance.listen([&board] { return board.bringToFront(); });
+    AnswerSecondStarts(instance, board);
     return QApplication::exec();
 }

@@ -13,7 +13,7 @@
 
 LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBanner, LanPorts ports)
     : mLink(nullptr, ports.receive, ports.send, ports.peer, UdpLink::BindAddress::Any,
-        WithLocalFallback(UdpLink::SystemResolve))
+        WithLocalFallback(ports.resolve))
 {
     // The session opens the windows, and the windows send through the session.
     mWindows = std::make_unique<PeerWindowsQt>(std::move(showMatchBanner));
@@ -29,8 +29,9 @@ LanPlay::LanPlay(GameController &controller, std::function<void()> showMatchBann
         // The client starts once the board is on the screen: its thread's work on the bus
         // then takes nothing from the start-up.
         const std::string published = mLink.isBound() ? gstrCompName : std::string();
-        QTimer::singleShot(kDnsSdStart, &mFound, [this, published, port = ports.receive] {
-            mDnsSd = std::make_unique<DnsSd>(mFound, published, port);
+        AvahiCalls &avahi = ports.avahi != nullptr ? *ports.avahi : SystemAvahiCalls();
+        QTimer::singleShot(kDnsSdStart, &mFound, [this, published, port = ports.receive, &avahi] {
+            mDnsSd = std::make_unique<DnsSd>(mFound, published, port, avahi);
         });
     }
 }

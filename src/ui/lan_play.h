@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class AvahiCalls;
 class DnsSd;
 class GameController;
 class PeerSession;
@@ -27,6 +28,10 @@ struct LanPorts
     quint16 peerSend = UdpLink::kSendPort;
     // Whether the copy is published and browsed for on the desktop's DNS-SD service.
     bool dnsSd = true;
+    // Seams for tests: the DNS-SD client library (null: libavahi-client itself) and the name
+    // lookup the NAME.local fallback wraps.
+    AvahiCalls *avahi = nullptr;
+    UdpLink::Resolver resolve = UdpLink::SystemResolve;
     // Free ports chosen by the system, for windows made in tests: they never bind the game's,
     // and the window is not shown to the network.
     static LanPorts anyFree()

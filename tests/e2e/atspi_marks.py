@@ -158,7 +158,7 @@ print("take-back: %r" % said)
 # 4. A hint: said, and its cell named so; it is one of the playable cells.
 del notices[:]
 press("ヒント")
-said = notice("the hint", lambda n: n.startswith("ヒントは "))
+said = wait_for("the hint", lambda: next((n for n in notices if n.startswith("ヒントは ")), None), 240)
 place = re.fullmatch(r"ヒントは (\d) の (\d) です．", said)
 if not place:
     fail("the hint is said as %r" % said)

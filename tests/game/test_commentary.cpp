@@ -64,6 +64,34 @@ TEST(Commentary, KeepsOrderAndDropsTurnsThatHavePassedOn)
                 c.dropTurn();
             },
             {"後手(白)が 8 の 1 に置き、1個返しました．"}},
+        {"the count of moves goes with the turn",
+            [&](Commentary &c) {
+                c.addMove(2, 19, 1);
+                c.addTurn(red);
+                c.addToTurn(MoveCountText(3));
+            },
+            {"後手(白)が 3 の 3 に置き、1個返しました．", red + "置ける場所は 3 か所です．"}},
+        {"a count with no turn before it is not said",
+            [&](Commentary &c) {
+                c.addMove(2, 19, 1);
+                c.addToTurn(MoveCountText(3));
+            },
+            {"後手(白)が 3 の 3 に置き、1個返しました．"}},
+        {"a turn with its count passes on like any turn",
+            [&](Commentary &c) {
+                c.addTurn(white);
+                c.addToTurn(MoveCountText(5));
+                c.addMove(2, 19, 1);
+                c.addTurn(red);
+            },
+            {"後手(白)が 3 の 3 に置き、1個返しました．", red}},
+        {"a take-back, then the turn",
+            [&](Commentary &c) {
+                c.addTurn(white);
+                c.addNote(TakeBackText(2));
+                c.addTurn(red);
+            },
+            {"待ったで 2 手戻しました．", red}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

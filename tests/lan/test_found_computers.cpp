@@ -203,6 +203,29 @@ TEST(FoundComputers, AComputerIsReachedWhereItsServicesSaid)
     EXPECT_EQ(Texts(found.addressesOf("bravo")), (Names {"10.77.0.13", "10.77.0.12"}));
 }
 
+TEST(FoundComputers, AComputerIsToldFoundWithItsAddressKnown)
+{
+    FoundComputers found;
+    found.serviceRunning(true);
+    Names seen;
+    QObject::connect(&found, &FoundComputers::computerFound, [&](const QString &name) {
+        for (const std::string &text : Texts(found.addressesOf(name.toStdString())))
+            seen.push_back(name.toStdString() + " " + text);
+    });
+    found.serviceFoundAt("bravo", "bravo", At("fe80::12"));
+    EXPECT_EQ(seen, Names {"bravo fe80::12"});
+    Names changed;
+    QObject::connect(&found, &FoundComputers::computerChanged,
+        [&](const QString &name) { changed.push_back(name.toStdString()); });
+    found.serviceFoundAt("bravo", "bravo", At("fe80::13")); // moved
+    EXPECT_EQ(Texts(found.addressesOf("bravo")), Names {"fe80::13"});
+    // Another computer's service of the same name: the computer is told changed.
+    found.serviceFoundAt("bravo #2", "bravo", At("10.77.0.13"));
+    EXPECT_EQ(Texts(found.addressesOf("bravo")), (Names {"10.77.0.13", "fe80::13"}));
+    EXPECT_EQ(changed, (Names {"bravo", "bravo"}));
+    EXPECT_EQ(seen, Names {"bravo fe80::12"}) << "found once";
+}
+
 TEST(FoundComputers, AComputerThatQuitsIsToldGone)
 {
     FoundComputers found;

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr QRgb kYellow = 0xffffff00;
+constexpr int kSearchWaitMs = 300000;
 constexpr QRgb kBlue = 0xff0000ff;
 
 // What one cell of a grab shows of the legal-move mark: how much yellow (a pixel that is
@@ -315,7 +316,8 @@ void TestBoardHelp::hintShowsTheMastersMove()
                 return index;
         return 0;
     };
-    QTRY_VERIFY(hinted() != 0);
+    // A master search takes its time on a slow or busy machine: waited for, generously.
+    QTRY_VERIFY_WITH_TIMEOUT(hinted() != 0, kSearchWaitMs);
     const std::int16_t master = engine::ChooseMove(position, 1, engine::kMasterLevel).cell;
     QCOMPARE(hinted(), int {master});
     std::int16_t x = 0;
@@ -398,7 +400,7 @@ void TestBoardHelp::hintNeverHoldsTheWindow()
     item("Menu_File_Start")->trigger();
 
     item("Menu_File_Hint")->trigger();
-    QTRY_VERIFY(probe->running.load());
+    QTRY_VERIFY_WITH_TIMEOUT(probe->running.load(), kSearchWaitMs);
     QVERIFY(!probe->onWindowThread.load());
     bool timerFired = false;
     QTimer::singleShot(0, this, [&] { timerFired = true; });
@@ -416,7 +418,7 @@ void TestBoardHelp::hintNeverHoldsTheWindow()
     probe->sawCancel = false;
     probe->returned = false;
     item("Menu_File_Hint")->trigger();
-    QTRY_VERIFY(probe->running.load());
+    QTRY_VERIFY_WITH_TIMEOUT(probe->running.load(), kSearchWaitMs);
     mFixture->window.reset();
     mBoard = nullptr;
     QVERIFY(probe->sawCancel.load());

@@ -99,7 +99,8 @@ QImage TestMenuMarks::openAndGrab(QMenu *menu, const QString &artefact)
 void TestMenuMarks::marksOfOpenMenus_data()
 {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QString>("choose"); // an item chosen before the menu is opened, or none
+    // The items chosen, in turn and comma-separated, before the menu is opened; or none.
+    QTest::addColumn<QString>("choose");
     QTest::addColumn<QString>("checked");
     QTest::newRow("settings after load")
         << "Menu_Setting" << QString() << QStringLiteral("Menu_Setting_Viewtop");
@@ -115,6 +116,20 @@ void TestMenuMarks::marksOfOpenMenus_data()
     QTest::newRow("pattern 4") << "Menu_Setting_Pattern"
                                << QStringLiteral("Menu_Setting_Pattern_Type4")
                                << QStringLiteral("Menu_Setting_Pattern_Type4");
+    // Each choice takes the mark from the one before, whichever it was.
+    QTest::newRow("pattern 2 after pattern 4")
+        << "Menu_Setting_Pattern"
+        << QStringLiteral("Menu_Setting_Pattern_Type4,Menu_Setting_Pattern_Type2")
+        << QStringLiteral("Menu_Setting_Pattern_Type2");
+    QTest::newRow("pattern 1 after patterns 3 and 4")
+        << "Menu_Setting_Pattern"
+        << QStringLiteral("Menu_Setting_Pattern_Type3,Menu_Setting_Pattern_Type4,"
+                          "Menu_Setting_Pattern_Type1")
+        << QStringLiteral("Menu_Setting_Pattern_Type1");
+    QTest::newRow("player type 2 after 3")
+        << "Menu_Setting_Player"
+        << QStringLiteral("Menu_Setting_Player_Type3,Menu_Setting_Player_Type2")
+        << QStringLiteral("Menu_Setting_Player_Type2");
 }
 
 void TestMenuMarks::marksOfOpenMenus()
@@ -122,8 +137,8 @@ void TestMenuMarks::marksOfOpenMenus()
     QFETCH(QString, menu);
     QFETCH(QString, choose);
     QFETCH(QString, checked);
-    if (!choose.isEmpty())
-        mBoard->findChild<QAction *>(choose)->trigger();
+    for (const QString &name : choose.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        mBoard->findChild<QAction *>(name)->trigger();
     auto *popup = mBoard->findChild<QMenu *>(menu);
     QVERIFY(popup);
     const QImage shot = openAndGrab(popup,

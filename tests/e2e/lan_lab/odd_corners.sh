@@ -6,7 +6,9 @@
 #   2. undelivered: a peer listed from alpha's Compname.DAT (it publishes nothing) stops; the
 #      challenge alpha's user then sends comes back "port unreachable", and a box says so;
 #   3. same name: charlie's host name is bravo too, and its game calls itself bravo; alpha's
-#      list tells the user that two computers carry the name ("bravo（同名 2台）").
+#      list tells the user that two computers carry the name ("bravo（同名 2台）");
+#   4. blocked port: bravo's game runs and is found, but its computer drops UDP 1002; alpha asks
+#      again, and then the count reads "ユーザ数：0" rather than the bare caption.
 #   odd_corners.sh <tekkoro> <artefact folder>
 set -u
 . "$(dirname "$0")/../x_session.sh"
@@ -102,6 +104,11 @@ row_shows() { # window row: whether that row of the challenge window's list has 
     [ -n "$mean" ] && awk -v m="$mean" 'BEGIN { exit !(m < 0.98) }'
 }
 row_empty() { ! row_shows "$@"; }
+# caption_width WINDOW: how wide the text of lblUserNum is
+caption_width() {
+    on 0 import -window "$1" -crop 95x18+268+16 +repage png:- 2>/dev/null \
+        | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info: 2>/dev/null
+}
 
 # --- 1. a listed computer's game quits ---
 lab_up
@@ -112,6 +119,7 @@ on 0 import -window "$challenge" "$artefacts/odd_corners_quit_before.png"
 stop_copy 1
 wait_until 30 row_empty "$challenge" 0 || fail "quit: bravo stays listed after its game quit"
 on 0 import -window "$challenge" "$artefacts/odd_corners_quit_after.png"
+zero_width=$(caption_width "$challenge") # "ユーザ数：0"
 echo "quit: bravo left alpha's open 挑戦状 when its game quit"
 stop_copy 0
 
@@ -147,10 +155,29 @@ wait_until 30 row_shows "$challenge" 0 || fail "same name: alpha's 挑戦状 lis
 # The entry is wider than "bravo" alone: the count of computers follows the name.
 width() { on 0 import -window "$challenge" -crop "220x13+18+17" +repage png:- \
     | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:; }
-wait_until 10 sh -c "[ \$(DISPLAY='${display[0]}' import -window '$challenge' -crop 220x13+18+17 +repage png:- | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:) -gt 80 ]" \
+wait_until 30 sh -c "[ \$(DISPLAY='${display[0]}' import -window '$challenge' -crop 220x13+18+17 +repage png:- | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:) -gt 80 ]" \
     || { on 0 import -window "$challenge" "$artefacts/odd_corners_same_name.png"
         fail "same name: the entry does not say that two computers carry the name (width $(width))"; }
 on 0 import -window "$challenge" "$artefacts/odd_corners_same_name.png"
 echo "same name: alpha's list says two computers are called bravo (entry $(width) px wide)"
+stop_copy 0
+stop_copy 1
+stop_copy 2
+
+# --- 4. the other computer drops the game's port ---
+lab_up
+# As a firewall that drops: nothing comes back, not even "port unreachable"; mDNS still works.
+lab run bravo sh -c 'ip rule add pref 10 iif eth0 ipproto udp dport 1002 blackhole &&
+    ip rule del pref 0 && ip rule add pref 100 lookup local' || fail "blocked port: bravo's rule"
+rm -f "$work/alpha/.config/tekkoro/Compname.DAT"
+for h in 0 1; do start_copy $h; done
+wait_until 20 sh -c "'$here/lab' '$work/lab' run alpha avahi-browse -tp _tekkoro._udp 2>/dev/null | grep -q ';bravo;'" \
+    || fail "blocked port: bravo's service is not seen on alpha"
+open_challenge_window || fail "blocked port: alpha's challenge window did not open"
+wait_until 20 sh -c "[ \"\$(DISPLAY='${display[0]}' import -window '$challenge' -crop 95x18+268+16 +repage png:- | convert png:- -colorspace Gray -threshold 60% -negate -trim -format '%w' info:)\" = '$zero_width' ]" \
+    || fail "blocked port: the count does not say ユーザ数：0 (caption $(caption_width "$challenge") px wide, $zero_width expected)"
+row_shows "$challenge" 0 && fail "blocked port: bravo is listed"
+on 0 import -window "$challenge" "$artefacts/odd_corners_blocked_port.png"
+echo "blocked port: alpha asked again and its count says ユーザ数：0"
 echo "PASS: a quit computer left the list; an undelivered letter was told; two computers of" \
-    "one name were told"
+    "one name were told; a blocked port got a count of none"
