@@ -26,6 +26,7 @@ class NoSender final : public PeerSender
 public:
     void beginDiscovery() override { }
     void sendRunCheck(const std::string &) override { }
+    bool askUnansweredAgain() override { return false; }
     void sendChallenger(const std::string &, const std::string &) override { }
     void sendResponse(
         const std::string &, std::int16_t, std::int16_t, std::int16_t, const std::string &) override

@@ -112,7 +112,8 @@ private:
 
     bool poll()
     {
-        if ((++m_nodes & kPollMask) == 0) {
+        // The first node looks too: a search cancelled before it starts answers at once.
+        if ((++m_nodes & kPollMask) == 1) {
             if (m_cancel && m_cancel->load(std::memory_order_relaxed))
                 m_aborted = true;
             if (m_limit && m_nodes > m_limit)
