@@ -5,6 +5,7 @@
 #include "board_patterns.h"
 #include "calc.h"
 #include "cls_player.h"
+#include "engine.h"
 #include "game_texts.h"
 #include "game_view.h"
 #include "move_history.h"
@@ -40,8 +41,10 @@ void GameController::run(std::function<void()> body, bool endsCycle)
 {
     Command command {std::move(body), endsCycle};
     if (mRunning) {
-        if (endsCycle)
+        if (endsCycle) {
             ++mPendingStops;
+            mSearch.cancel(); // the cycle ends at its next step: no move will be needed
+        }
         mQueue.push_back(std::move(command));
         return;
     }
@@ -134,6 +137,17 @@ void GameController::startMatch(
             start();
         },
         true);
+}
+
+void GameController::setLevel(int level)
+{
+    if (level < 0 || level > engine::kMasterLevel || level == mLevel)
+        return;
+    mLevel = level;
+    if (mSearching) {
+        mLevelChanged = true;
+        mSearch.cancel();
+    }
 }
 
 bool GameController::waitingForPeer() const
@@ -289,7 +303,8 @@ bool GameController::playComputerMove()
         return false;
     std::int16_t x = 0;
     std::int16_t y = 0;
-    CalcNextMove(x, y, P(), M());
+    if (!chooseComputerMove(x, y))
+        return false;
     const std::int16_t turned = CountReverse(x, y, P(), M());
     PutStone(x, y, P(), M());
     if (stopPending())
@@ -301,6 +316,42 @@ bool GameController::playComputerMove()
     gclsPlayer.ChangePlayer();
     ShowTurn(P());
     return true;
+}
+
+bool GameController::chooseComputerMove(std::int16_t &x, std::int16_t &y)
+{
+    for (;;) {
+        const int level = mLevel;
+        if (level == 0) {
+            CalcNextMove(x, y, P(), M());
+            return true;
+        }
+        // The worker searches a copy: the grid itself stays the window's.
+        const Grid grid = gintBoard;
+        const std::int16_t side = P();
+        engine::Choice choice;
+        mLevelChanged = false;
+        mSearching = true;
+        mSearch.start([&choice, grid, side, level](const std::atomic<bool> &cancel) {
+            choice = engine::ChooseMove(grid, side, level, &cancel);
+        });
+        mView.awaitSearch(mSearch);
+        mSearch.wait(); // joined: `choice` is written and no longer touched
+        mSearching = false;
+        if (stopPending())
+            return false;
+        if (mLevelChanged)
+            continue; // another level was chosen meanwhile: that one chooses
+        std::int16_t cell = choice.cell;
+        if (cell >= 1 && cell <= kCellCount) {
+            ConvertPos(x, y, cell, 2);
+            if (CountReverse(x, y, P(), M()) > 0)
+                return true;
+        }
+        // The search gave no square (it could not run): the original chooser answers.
+        CalcNextMove(x, y, P(), M());
+        return true;
+    }
 }
 
 void GameController::computerMoves()

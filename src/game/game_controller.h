@@ -3,6 +3,7 @@
 #pragma once
 
 #include "move_history.h"
+#include "search_runner.h"
 
 #include <cstdint>
 #include <deque>
@@ -42,6 +43,19 @@ public:
     void startMatch(
         std::int16_t playerType, std::int16_t pattern, std::function<void()> prelude = {});
 
+    // The computer's level: 0 (the default) is CalcNextMove, 1..engine::kMasterLevel the
+    // engine's, searched on a worker thread. It applies at once, also to a move being thought:
+    // that search ends and the new level chooses. Other values are dropped. Where no computer
+    // plays (two players, a network match) it changes nothing.
+    void setLevel(int level);
+    int level() const { return mLevel; }
+    // Ends a running search at once and waits for its thread (the window is closing). The
+    // move in progress is then played with the best square found so far.
+    void endSearch() { mSearch.stop(); }
+    // Whether the computer is thinking on its worker thread now, and that thread.
+    bool searching() const { return mSearching; }
+    const SearchRunner &search() const { return mSearch; }
+
     bool busy() const { return mRunning; }
     bool waitingForPeer() const;
     std::int16_t playerType() const { return mintPlayerType; }
@@ -77,6 +91,8 @@ private:
     void continueByKind();
     // The computer's pause and move, then the turn passes; false when a Stop came meanwhile.
     bool playComputerMove();
+    // The computer's square by the chosen level; false when a Stop came while it was sought.
+    bool chooseComputerMove(std::int16_t &x, std::int16_t &y);
     void computerMoves();
     void setGameMenus(bool playing);
     void record(std::int16_t index, bool byHuman);
@@ -95,4 +111,9 @@ private:
     std::int16_t mHumanSide = 0;
     // The game has ended and its moves are still there to be taken back.
     bool mEnded = false;
+    int mLevel = 0;
+    bool mSearching = false;
+    bool mLevelChanged = false;
+    // Last, so that it is stopped (cancelled and joined) before anything else goes.
+    SearchRunner mSearch;
 };

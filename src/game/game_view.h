@@ -2,6 +2,8 @@
 // What the game controller asks of the board window. Tests replace it with a recording fake.
 #pragma once
 
+#include "search_runner.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,4 +52,8 @@ public:
     }
     // Moves were taken back: how many, before the turn that follows is shown.
     virtual void reportTakeBack(int moves) { static_cast<void>(moves); }
+    // Returns once `search` has finished. A window lets its events run meanwhile (it paints,
+    // its link reads, its menus answer), the input lock as it is; a view without events just
+    // waits.
+    virtual void awaitSearch(SearchRunner &search) { search.wait(); }
 };

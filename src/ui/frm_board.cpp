@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -78,6 +79,16 @@ QFont BoardFont()
         font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
+
+// The computer's levels by strength, the original chooser first; the digit is the mnemonic.
+const char16_t *const kLevelCaptions[] = {
+    u"入門(&0)",
+    u"初級(&1)",
+    u"中級(&2)",
+    u"上級(&3)",
+    u"名人(&4)",
+};
+static_assert(std::size(kLevelCaptions) == engine::kMasterLevel + 1);
 
 } // namespace
 
@@ -147,6 +158,7 @@ frmBoard::frmBoard(QWidget *parent, LanPorts ports) : QMainWindow(parent), mCont
 
 frmBoard::~frmBoard()
 {
+    mController.endSearch();
     // Before any widget goes: the search's thread ends here.
     mHintSearch->cancel();
     if (CurrentBoardDisplay() == mCells)
@@ -212,6 +224,20 @@ void frmBoard::buildMenus()
     mMarks = AddCheckItem(
         setting, QStringLiteral("Menu_Setting_Marks"), QStringLiteral("置ける場所を表示(&M)"));
     buildSizeMenu(setting);
+    QMenu *levels = setting->addMenu(QStringLiteral("ﾚﾍﾞﾙ(&L)"));
+    levels->setObjectName(QStringLiteral("Menu_Setting_Level"));
+    for (int level = 0; level <= engine::kMasterLevel; ++level) {
+        QAction *item = AddCheckItem(levels, QStringLiteral("Menu_Setting_Level_Type%1").arg(level),
+            QString::fromUtf16(kLevelCaptions[level]));
+        item->setProperty("index", level);
+        item->setChecked(level == mController.level());
+        connect(item, &QAction::triggered, this, [this, level] {
+            mController.setLevel(level);
+            for (std::size_t i = 0; i < mLevels.size(); ++i)
+                mLevels[i]->setChecked(static_cast<int>(i) == mController.level());
+        });
+        mLevels.push_back(item);
+    }
 
     QMenu *help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("Menu_Help"));
@@ -425,6 +451,18 @@ void frmBoard::sendMove(std::int16_t index)
     mLan->session().sendPut(index);
 }
 
+void frmBoard::awaitSearch(SearchRunner &search)
+{
+    // The window lives while the computer thinks; a Stop, a new game, another level or the
+    // window closing ends the search (GameController), and its end wakes this loop.
+    QEventLoop loop;
+    search.setFinishedHook(
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    if (!search.finished())
+        loop.exec();
+    search.setFinishedHook({});
+}
+
 void frmBoard::Menu_File_Challenge_Click()
 {
     mLan->windows().showChallengeWindow();
@@ -465,7 +503,9 @@ void frmBoard::Menu_Help_Verinfo_Click()
 
 void frmBoard::closeEvent(QCloseEvent *event)
 {
-    // Whatever is running (a move, a message box), the program ends here.
+    // Whatever is running (a move, a search, a message box), the program ends here; the
+    // search's thread first.
+    mController.endSearch();
     event->accept();
     ExitProgram(0);
 }

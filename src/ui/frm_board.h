@@ -54,6 +54,7 @@ public:
     void sendMove(std::int16_t index) override;
     void showLegalMoves(std::int16_t side, const std::vector<std::int16_t> &cells) override;
     void reportTakeBack(int moves) override;
+    void awaitSearch(SearchRunner &search) override;
 
     // A second copy was started: the running board comes to the front (restored when
     // minimized). Returns whether it is kept on top.
@@ -108,6 +109,7 @@ private:
     std::array<QAction *, kBoardPercents.size()> mSizes {};
     int mPercent = kNormalBoardPercent;
     int mMenuBarAt100 = 0;
+    std::vector<QAction *> mLevels; // by level, 0 first
     std::unique_ptr<LanPlay> mLan;
     Commentary mCommentary;
     SpokenNotices *mNotices = nullptr;

@@ -22,21 +22,18 @@ void HintSearch::setChooser(Chooser chooser)
 void HintSearch::start(const Grid &grid, std::int16_t side)
 {
     cancel();
-    const quint64 search = ++mSearch;
-    mCancel = std::make_shared<std::atomic<bool>>(false);
-    mThread = std::thread([this, grid, side, search, chooser = mChooser, cancel = mCancel] {
-        const std::int16_t cell = chooser(grid, side, *cancel);
-        // Joined before this object goes, so `this` is still there to post to; the posted
-        // call goes with the object if it is deleted first.
+    const quint64 search = mSearch;
+    mRunner.start([this, grid, side, search, chooser = mChooser](const std::atomic<bool> &stop) {
+        const std::int16_t cell = chooser(grid, side, stop);
+        if (stop.load())
+            return;
+        // The runner is joined before this object goes, so `this` is there to post to; a
+        // posted call still waiting goes with the object.
         QMetaObject::invokeMethod(
             this,
             [this, search, cell] {
-                if (search != mSearch || mCancel->load())
-                    return;
-                mCancel->store(true); // done
-                if (mThread.joinable())
-                    mThread.join();
-                emit found(cell);
+                if (search == mSearch && !mRunner.cancelled())
+                    emit found(cell);
             },
             Qt::QueuedConnection);
     });
@@ -45,7 +42,5 @@ void HintSearch::start(const Grid &grid, std::int16_t side)
 void HintSearch::cancel()
 {
     ++mSearch;
-    mCancel->store(true);
-    if (mThread.joinable())
-        mThread.join();
+    mRunner.stop();
 }

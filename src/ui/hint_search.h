@@ -5,14 +5,13 @@
 #pragma once
 
 #include "board.h"
+#include "search_runner.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <thread>
 
 class HintSearch final : public QObject
 {
@@ -31,15 +30,14 @@ public:
     void setChooser(Chooser chooser); // a seam for the tests
     void start(const Grid &grid, std::int16_t side);
     void cancel();
-    bool running() const { return mThread.joinable() && !mCancel->load(); }
+    bool running() const { return !mRunner.finished() && !mRunner.cancelled(); }
 
 signals:
     void found(std::int16_t cell);
 
 private:
     Chooser mChooser;
-    std::thread mThread;
-    std::shared_ptr<std::atomic<bool>> mCancel = std::make_shared<std::atomic<bool>>(true);
-    // The search whose answer is still wanted.
+    // The search whose answer is still wanted; read and written on the window's thread only.
     quint64 mSearch = 0;
+    SearchRunner mRunner;
 };

@@ -4,6 +4,7 @@
 # the 64 cells by name, and plays a whole game against the computer with the keyboard alone,
 # checking after every turn that the names show a position the rules allow.
 #   atspi_board.py <tekkoro pid> <board window id> <artefact folder>
+# With ATSPI_LEVEL set (0..4) the computer's level is chosen first, by the keyboard too.
 import os
 import re
 import subprocess
@@ -153,6 +154,33 @@ if board != start:
         (square, value) for square, value in board.items() if value != start[square]))
 print("64 cells named, e.g. %r, %r" % (grid.getAccessibleAt(4, 3).name, grid.getAccessibleAt(0, 0).name))
 shoot("atspi_board_after_load.png")
+
+# 2a. The computer's level, when one is given: 設定 → ﾚﾍﾞﾙ → the level, by the mnemonics, and
+# the item's check mark read back through AT-SPI.
+LEVEL = os.environ.get("ATSPI_LEVEL")
+if LEVEL:
+    caption = {"0": "入門(0)", "1": "初級(1)", "2": "中級(2)", "3": "上級(3)", "4": "名人(4)"}[LEVEL]
+
+    def level_checked():
+        item = find(app, lambda n: n.name == caption and n.getRole() in (
+            pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_MENU_ITEM))
+        return item is not None and item.getState().contains(pyatspi.STATE_CHECKED)
+
+    for attempt in range(3):
+        key("alt+s")
+        pump(1.0)
+        key("l")
+        pump(1.0)
+        key(LEVEL)
+        pump(1.0)
+        if level_checked():
+            break
+        key("Escape", "Escape", "Escape")
+        pump(1.0)
+    else:
+        fail("the level %s was not chosen by the keyboard" % caption)
+    print("level %s chosen by the keyboard" % caption)
+
 
 # 2. Start a game against the computer from the menu by its mnemonics.
 def started():

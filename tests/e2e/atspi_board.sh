@@ -3,13 +3,15 @@
 # The real program as a screen reader meets it: its own Xvfb, session bus and AT-SPI bus, and a
 # pyatspi client that reads the board and plays a whole game by the keyboard (or another client
 # of this folder, given third).
-#   atspi_board.sh <tekkoro> <artefact folder> [client.py]
+#   atspi_board.sh <tekkoro> <artefact folder> [client.py] [level]
+# A level (0..4) has the client choose the computer's level first, by the keyboard too.
 set -u
 here=$(dirname "$0")
 . "$here/x_session.sh"
 program=$1
 artefacts=$2
 client=${3:-atspi_board.py}
+export ATSPI_LEVEL=${4:-}
 mkdir -p "$artefacts"
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || ! command -v dbus-run-session >/dev/null \
     || [ ! -x /usr/libexec/at-spi-bus-launcher ]; then

@@ -67,6 +67,14 @@ public:
         legalCells = cells;
     }
     void reportTakeBack(int moves) override { takenBack.push_back(moves); }
+    // Counted apart from the log; `onAwaitSearch` stands for the window's events meanwhile.
+    void awaitSearch(SearchRunner &search) override
+    {
+        ++searches;
+        if (onAwaitSearch)
+            onAwaitSearch(search);
+        search.wait();
+    }
 
     static int slot(MenuItem item, std::int16_t index)
     {
@@ -100,6 +108,8 @@ public:
     std::int16_t movingSide = 0;
     std::vector<std::int16_t> legalCells;
     std::vector<int> takenBack;
+    int searches = 0;
+    std::function<void(SearchRunner &)> onAwaitSearch;
     // Runs while a message box is "open": stands for events handled by its own loop.
     std::function<void()> onMessageBox;
 
