@@ -198,9 +198,13 @@ def board_focused():
 
 
 # On a busy machine the menu may open after the mnemonic key has gone: close what is open and
-# try again.
+# try again. A try that was only slow may still start the game; then no key is sent again
+# (Alt+F would open a menu that nothing closes, and the board would never get the keyboard
+# back), and the events of that start are kept.
+del events[:]
 for attempt in range(3):
-    del events[:]
+    if status_text() == RED_TURN:
+        break
     key("alt+f")
     pump(1.0)
     key("s")
